@@ -1,0 +1,34 @@
+// The debug log: plain lines, no levels. Tests read it through a LogCapture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// printf-style; one call is one line (a trailing newline is not needed).
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logLine(const std::string& line);
+
+// While a capture is alive, every line is also kept in it (and stderr stays quiet unless
+// echo is asked for). Captures nest; the innermost one sees the lines. Main thread only.
+class LogCapture {
+public:
+    explicit LogCapture(bool echo = false);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(const std::string& fragment) const;
+    size_t count(const std::string& fragment) const;
+    void clear() { lines_.clear(); }
+
+private:
+    friend void logLine(const std::string& line);
+    std::vector<std::string> lines_;
+    bool echo_;
+    LogCapture* outer_;
+};
+
+}  // namespace eng
