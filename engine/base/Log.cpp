@@ -57,7 +57,9 @@ LogCapture::~LogCapture() {
     g_capture = outer_;
 }
 
-bool LogCapture::contains(const std::string& fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(const std::string& fragment) const {
+    return count(fragment) > 0;
+}
 
 size_t LogCapture::count(const std::string& fragment) const {
     size_t n = 0;
