@@ -1,0 +1,123 @@
+// The headless HTTP client: one std::thread per request, joined as they finish and, at the
+// latest, when the client is destroyed, so no worker ever outlives it.
+#include "engine/platform/ScriptedHttpClient.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+namespace {
+HttpResponse failure(const std::string& error) {
+    HttpResponse response;
+    response.error = error;
+    return response;
+}
+}  // namespace
+
+ScriptedHttpClient::ScriptedHttpClient(MainThreadQueue& queue) : HttpClient(queue) {}
+
+ScriptedHttpClient::~ScriptedHttpClient() {
+    abortTransfers();  // wakes workers sleeping out a delay
+    std::list<Worker> workers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        workers.swap(workers_);
+    }
+    for (Worker& worker : workers) {
+        worker.thread.join();
+    }
+}
+
+void ScriptedHttpClient::respond(const std::string& url, HttpResponse response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    routes_[url] = std::move(response);
+}
+
+void ScriptedHttpClient::setHandler(Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handler_ = handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr;
+}
+
+void ScriptedHttpClient::setDelay(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    delay_ = delay;
+}
+
+std::vector<HttpRequest> ScriptedHttpClient::requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+void ScriptedHttpClient::waitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return running_ == 0; });
+    reapFinishedLocked();
+}
+
+void ScriptedHttpClient::start(std::shared_ptr<HttpTransfer> transfer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reapFinishedLocked();
+    const HttpRequest& request = transfer->request();
+    requests_.push_back(request);
+
+    std::optional<HttpResponse> routed;
+    if (!handler_) {
+        auto route = routes_.find(request.url);
+        if (route != routes_.end()) {
+            routed = route->second;
+        }
+    }
+    ++running_;
+    auto worker = workers_.emplace(workers_.end());
+    // The worker cannot reach its done flag before this lock is released, so assigning the
+    // thread afterwards is safe.
+    worker->thread = std::thread([this, worker, transfer = std::move(transfer),
+                                  routed = std::move(routed), handler = handler_, delay = delay_] {
+        const HttpRequest& request = transfer->request();
+        const std::chrono::milliseconds timeout(request.timeoutMs);
+        bool cancelled = false;
+        if (delay.count() > 0) {
+            cancelled = transfer->waitCancelledFor(delay < timeout ? delay : timeout);
+        }
+        if (!cancelled && !transfer->cancelled()) {
+            transfer->complete(delay > timeout ? failure("timed out")
+                                               : answer(request, routed, handler.get()));
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        worker->done = true;
+        --running_;
+        idle_.notify_all();
+    });
+}
+
+HttpResponse ScriptedHttpClient::answer(const HttpRequest& request,
+                                        const std::optional<HttpResponse>& routed,
+                                        const Handler* handler) {
+    if (!handler) {
+        return routed ? *routed : failure("no route");
+    }
+    try {
+        return (*handler)(request);
+    } catch (const std::exception& e) {
+        log("ScriptedHttpClient: handler for %s threw: %s", request.url.c_str(), e.what());
+    } catch (...) {
+        log("ScriptedHttpClient: handler for %s threw", request.url.c_str());
+    }
+    return failure("handler failed");
+}
+
+void ScriptedHttpClient::reapFinishedLocked() {
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (it->done) {
+            it->thread.join();  // it has only its return left to do
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng
