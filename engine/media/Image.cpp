@@ -1,0 +1,256 @@
+// PNG through libpng's simplified API (it never longjmps into our frames) and JPEG through
+// libjpeg with an error handler that longjmps back here instead of calling exit().
+#include "engine/media/Image.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+// jpeglib.h expects FILE and size_t to be declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace eng {
+
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool sideTooLarge(unsigned width, unsigned height) {
+    return width > static_cast<unsigned>(Image::kMaxSide) ||
+           height > static_cast<unsigned>(Image::kMaxSide);
+}
+
+struct JpegErrors {
+    jpeg_error_mgr base;  // first, so libjpeg's pointer can be cast back to us
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool truncated;
+};
+
+[[noreturn]] void jpegErrorExit(j_common_ptr cinfo) {
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    cinfo->err->format_message(cinfo, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// libjpeg only warns on a file cut short and pads the rest with grey; a half-grey photo is
+// worse than a clear failure, so remember it. Other warnings stay silent.
+void jpegEmitMessage(j_common_ptr cinfo, int level) {
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+        errors->truncated = true;
+    }
+}
+
+}  // namespace
+
+Image::Format Image::detectFormat(const uint8_t* data, size_t size) {
+    if (data == nullptr) {
+        return Format::Unknown;
+    }
+    if (size >= sizeof(kPngSignature) && std::memcmp(data, kPngSignature, 8) == 0) {
+        return Format::Png;
+    }
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        return Format::Jpeg;
+    }
+    return Format::Unknown;
+}
+
+bool Image::initWithFile(const std::string& path) {
+    clear();
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    if (fullPath.empty()) {
+        log("image: %s: file not found", path.c_str());
+        return false;
+    }
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        log("image: %s: cannot open file", fullPath.c_str());
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        log("image: %s: read error", fullPath.c_str());
+        return false;
+    }
+    return initWithData(bytes.data(), bytes.size(), fullPath);
+}
+
+bool Image::initWithData(const uint8_t* data, size_t size, const std::string& nameForLog) {
+    clear();
+    if (data == nullptr || size == 0) {
+        log("image: %s: empty file", nameForLog.c_str());
+        return false;
+    }
+    switch (detectFormat(data, size)) {
+        case Format::Png:
+            return decodePng(data, size, nameForLog);
+        case Format::Jpeg:
+            return decodeJpeg(data, size, nameForLog);
+        case Format::Unknown:
+            break;
+    }
+    log("image: %s: unknown format (neither PNG nor JPEG)", nameForLog.c_str());
+    return false;
+}
+
+bool Image::initWithRgba(int width, int height, std::vector<uint8_t> rgba) {
+    clear();
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        log("image: raw pixels: %d x %d does not match %zu bytes", width, height, rgba.size());
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    rgba_ = std::move(rgba);
+    return true;
+}
+
+std::vector<uint8_t> Image::takeRgba() {
+    std::vector<uint8_t> out = std::move(rgba_);
+    clear();
+    return out;
+}
+
+void Image::clear() {
+    width_ = 0;
+    height_ = 0;
+    rgba_.clear();
+}
+
+bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name) {
+    png_image png;
+    std::memset(&png, 0, sizeof(png));
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size)) {
+        log("image: %s: corrupt PNG header: %s", name.c_str(), png.message);
+        png_image_free(&png);
+        return false;
+    }
+    if (sideTooLarge(png.width, png.height)) {
+        log("image: %s: PNG size %u x %u is beyond the limit of %d per side", name.c_str(),
+            png.width, png.height, kMaxSide);
+        png_image_free(&png);
+        return false;
+    }
+    // Art tools write 16-bit files in sRGB without saying so; without this flag libpng would
+    // take them as linear light and brighten every mid tone on the way down to 8 bits.
+    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        log("image: %s: corrupt PNG data: %s", name.c_str(), png.message);
+        png_image_free(&png);
+        return false;
+    }
+    png_image_free(&png);
+    width_ = static_cast<int>(png.width);
+    height_ = static_cast<int>(png.height);
+    rgba_ = std::move(pixels);
+    return true;
+}
+
+bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name) {
+    // Only trivially destructible locals may be created between setjmp and a longjmp back to it;
+    // the pixel buffers live in vectors declared before it.
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> row;
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors;
+    std::memset(&errors, 0, sizeof(errors));
+    cinfo.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jpegErrorExit;
+    errors.base.emit_message = jpegEmitMessage;
+
+    if (setjmp(errors.jump) != 0) {
+        log("image: %s: corrupt JPEG: %s", name.c_str(), errors.message);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    if (sideTooLarge(cinfo.image_width, cinfo.image_height)) {
+        log("image: %s: JPEG size %u x %u is beyond the limit of %d per side", name.c_str(),
+            cinfo.image_width, cinfo.image_height, kMaxSide);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    // CMYK cannot be converted by the library; we take it raw and fold K in below.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+
+    const size_t width = cinfo.output_width;
+    const size_t height = cinfo.output_height;
+    const size_t channels = static_cast<size_t>(cinfo.output_components);
+    pixels.resize(width * height * 4);
+    row.resize(width * channels);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        uint8_t* out = pixels.data() + static_cast<size_t>(cinfo.output_scanline) * width * 4;
+        JSAMPROW rows[1] = {row.data()};
+        if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
+            errors.truncated = true;
+            break;
+        }
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t* in = row.data() + x * channels;
+            if (cmyk) {
+                // Adobe writes CMYK inverted, so each channel is already "how much light stays".
+                out[0] = static_cast<uint8_t>(in[0] * in[3] / 255);
+                out[1] = static_cast<uint8_t>(in[1] * in[3] / 255);
+                out[2] = static_cast<uint8_t>(in[2] * in[3] / 255);
+            } else {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+            }
+            out[3] = 255;
+            out += 4;
+        }
+    }
+    if (errors.truncated) {
+        log("image: %s: truncated JPEG (data ends early)", name.c_str());
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    width_ = static_cast<int>(width);
+    height_ = static_cast<int>(height);
+    rgba_ = std::move(pixels);
+    return true;
+}
+
+bool Image::saveToPng(const std::string& path) const {
+    if (isEmpty()) {
+        log("image: %s: nothing to save, the image is empty", path.c_str());
+        return false;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof(png));
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(width_);
+    png.height = static_cast<png_uint_32>(height_);
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, rgba_.data(), 0, nullptr)) {
+        log("image: %s: cannot write PNG: %s", path.c_str(), png.message);
+        png_image_free(&png);
+        return false;
+    }
+    png_image_free(&png);
+    return true;
+}
+
+}  // namespace eng

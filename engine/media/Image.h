@@ -1,0 +1,56 @@
+// Decoded pixels of one PNG or JPEG file as 8-bit straight-alpha RGBA, plus writing PNGs for
+// screenshots. The format is sniffed from the bytes, so a misnamed file still loads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Image {
+public:
+    enum class Format { Unknown, Png, Jpeg };
+
+    // Anything larger is treated as a corrupt header: a real asset never gets there, and a
+    // bogus size must not make us allocate gigabytes.
+    static constexpr int kMaxSide = 16384;
+
+    // Reads and decodes a file. The name goes through FileUtils search paths first, so both
+    // "ui/icon.png" and a full path work. On failure: false, one log line, and the image is
+    // left empty (0x0).
+    bool initWithFile(const std::string& path);
+    // Decodes bytes already in memory; nameForLog only appears in the log line.
+    bool initWithData(const uint8_t* data, size_t size, const std::string& nameForLog);
+    // Takes ready pixels (width * height * 4 bytes, straight alpha), e.g. a rendered screenshot.
+    bool initWithRgba(int width, int height, std::vector<uint8_t> rgba);
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    bool isEmpty() const { return width_ == 0 || height_ == 0; }
+    // Rows top to bottom, 4 bytes per pixel (R, G, B, A), no padding.
+    const std::vector<uint8_t>& rgba() const { return rgba_; }
+    // Hands the pixels over (a texture keeps them) and leaves this image empty.
+    std::vector<uint8_t> takeRgba();
+    // Always false: we keep straight alpha, exactly as stored in the file, so that pixel reads
+    // (hit tests on photo pieces, colour picks) see the author's values. A renderer that wants
+    // premultiplied data converts on upload.
+    bool hasPremultipliedAlpha() const { return false; }
+
+    // Writes the pixels as an 8-bit RGBA PNG. False with one log line on failure.
+    bool saveToPng(const std::string& path) const;
+
+    static Format detectFormat(const uint8_t* data, size_t size);
+
+private:
+    bool decodePng(const uint8_t* data, size_t size, const std::string& name);
+    bool decodeJpeg(const uint8_t* data, size_t size, const std::string& name);
+    void clear();
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> rgba_;
+};
+
+}  // namespace eng

@@ -1,0 +1,108 @@
+// TextureCache: keyed by the resolved full path so "a.png" and "/data/a.png" share one texture.
+#include "engine/media/TextureCache.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+#include <utility>
+
+namespace eng {
+
+namespace {
+TextureCache* gInstance = nullptr;
+}
+
+TextureCache* TextureCache::getInstance() {
+    if (gInstance == nullptr) {
+        gInstance = new TextureCache();
+    }
+    return gInstance;
+}
+
+void TextureCache::destroyInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+std::unordered_map<std::string, Texture2DPtr>::const_iterator TextureCache::find(
+    const std::string& key) const {
+    // A full path (or a cached failure, kept under the name as asked) hits without touching
+    // the file system.
+    auto it = textures_.find(key);
+    if (it != textures_.end()) {
+        return it;
+    }
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(key);
+    if (fullPath.empty()) {
+        return textures_.end();
+    }
+    return textures_.find(fullPath);
+}
+
+Texture2DPtr TextureCache::addImage(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end()) {
+        return it->second;
+    }
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    if (fullPath.empty()) {
+        log("texture: %s: file not found", path.c_str());
+        auto empty = Texture2D::createEmpty(path);
+        textures_.emplace(path, empty);
+        return empty;
+    }
+    it = textures_.find(fullPath);
+    if (it != textures_.end()) {
+        return it->second;
+    }
+    ++decodeCount_;
+    Image image;
+    image.initWithFile(fullPath);  // logs its own fault; an empty image makes an empty texture
+    auto texture = Texture2D::createWithImage(std::move(image), fullPath);
+    textures_.emplace(fullPath, texture);
+    return texture;
+}
+
+Texture2DPtr TextureCache::addImage(Image&& image, const std::string& key) {
+    auto texture = Texture2D::createWithImage(std::move(image), key);
+    textures_[key] = texture;
+    return texture;
+}
+
+Texture2DPtr TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = find(key);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(const Texture2DPtr& texture) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second == texture) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = find(key);
+    if (it != textures_.end()) {
+        textures_.erase(it);
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.use_count() == 1) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng
