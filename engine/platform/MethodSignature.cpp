@@ -101,7 +101,8 @@ std::optional<MethodSignature> MethodSignature::parse(const std::string& text) {
     }
     ++pos;
     if (pos + 1 == text.size() && text[pos] == 'V') {
-        signature.result = "V";
+        signature.result.assign(
+            1, 'V');  // assign(), not = "V": g++ 12 at -O2 warns falsely on the literal
         return signature;
     }
     size_t length = descriptorLength(text, pos);
