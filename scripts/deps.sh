@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpugixml-dev nlohmann-json3-dev
   libpng-dev libjpeg-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
+  libcurl4-openssl-dev libcpp-httplib-dev
 )
 
 missing=()
