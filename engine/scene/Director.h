@@ -1,0 +1,131 @@
+// The Director: the one object that owns game time, the running scene, the screen's resolution
+// and the touch dispatcher. The host calls mainLoop(dt) once per frame and forwards touches here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/ResolutionPolicy.h"
+#include "engine/scene/Touch.h"
+
+namespace eng {
+
+class ActionManager;
+class EventDispatcher;
+class MainThreadQueue;
+class Node;
+class Renderer;
+class Scene;
+class Scheduler;
+using ScenePtr = std::shared_ptr<Scene>;
+
+class Director {
+public:
+    // A long stall (a debugger, a slow disk, the app coming back from the background) is
+    // clamped to this so the game slows down instead of jumping ahead.
+    static constexpr float MAX_FRAME_DELTA = 0.25f;
+
+    // Process-wide, created on first use.
+    static Director* getInstance();
+    // Ends the running scene and returns every service to its first-use state, so each test
+    // starts from the same blank director.
+    static void resetForTests();
+
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+    ~Director();
+
+    Scheduler& getScheduler();
+    ActionManager& getActionManager();
+    EventDispatcher& getEventDispatcher();
+    MainThreadQueue& getMainThreadQueue();
+
+    // --- scenes ---
+    // The first scene: it enters at once (onEnter, then onEnterTransitionDidFinish). With a
+    // scene already running this behaves like replaceScene.
+    void runWithScene(const ScenePtr& scene);
+    // Applied at the start of the next frame (never inside the caller's callback): the old scene
+    // exits, is cleaned up and released, then the new one enters.
+    void replaceScene(const ScenePtr& scene);
+    // A fade through `color`: the old scene stays under an overlay rising to opaque for the
+    // first half, the scenes swap at the midpoint, the overlay falls for the second half.
+    // A request made while a transition runs waits for it to end (only the latest one is kept).
+    void replaceSceneWithFade(const ScenePtr& scene, float duration,
+                              Color3B color = Color3B::black());
+    Scene* getRunningScene() const;
+    bool isInTransition() const;
+    // Opacity 0..255 and colour of the full-screen overlay a transition draws over everything;
+    // 0 when no transition runs. The renderer draws it after the scene.
+    uint8_t getTransitionOverlayOpacity() const;
+    Color3B getTransitionOverlayColor() const;
+
+    // --- the frame ---
+    // One frame: clamp dt to [0, MAX_FRAME_DELTA], drain the main-thread queue, apply a pending
+    // scene change, advance the scheduler (timers, actions, the transition), visit the scene.
+    // While the animation is stopped it does nothing at all.
+    void mainLoop(float dt);
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const;
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const;
+    // Not owned; nullptr restores the built-in null renderer.
+    void setRenderer(Renderer* renderer);
+    uint64_t getTotalFrames() const;
+    double getTotalTime() const;  // virtual seconds advanced (after clamping)
+    void setDisplayStats(bool on);
+    bool isDisplayStats() const;
+
+    // --- view and resolution ---
+    // The window's drawable surface in pixels. The design resolution is kept and re-applied.
+    void setFrameSize(const Size& pixels);
+    const Size& getFrameSize() const;
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    ResolutionPolicy getResolutionPolicy() const;
+    // In design units; the frame size in pixels until a design resolution is set.
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    float getScaleX() const;  // pixels per design unit
+    float getScaleY() const;
+    Rect getViewportRect() const;  // pixels, y up from the bottom-left of the frame
+    // A window pixel (origin top-left, y down) to design units (origin bottom-left, y up).
+    Vec2 convertToGL(const Vec2& pixelTopLeftOrigin) const;
+    void setContentScaleFactor(float factor);
+    float getContentScaleFactor() const;
+    // The host's window record. Games check hasView() before creating their own.
+    bool hasView() const;
+    void setView(const std::string& title);
+    const std::string& getViewTitle() const;
+
+    // --- input from the host, pixels with y down ---
+    // Dropped while a transition runs.
+    void handleTouchBegan(int id, Vec2 pixel);
+    void handleTouchMoved(int id, Vec2 pixel);
+    void handleTouchEnded(int id, Vec2 pixel);
+    void handleTouchCancelled(int id, Vec2 pixel);
+
+    // Tears the scene down (exit + cleanup) and clears timers, actions and listeners.
+    void end();
+
+private:
+    struct State;
+    Director();
+
+    void requestScene(const ScenePtr& scene, bool fade, float duration, Color3B color);
+    void applyPendingScene();
+    void replaceNow(const ScenePtr& scene);
+    void startFade(const ScenePtr& scene, float duration, Color3B color);
+    void advanceTransition(double dt);
+    void swapScenesForFade();
+    void finishTransition();
+    void cancelAllTouches();
+    void dispatchTouch(TouchPhase phase, int id, Vec2 pixel);
+    void updateResolution();
+
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace eng
