@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/platform/RedactedUrl.h"
 
 namespace eng {
 
@@ -19,17 +20,17 @@ HttpResponse failure(const std::string& error) {
 
 // Stands in until a backend is installed: loud in the log, and it keeps nothing.
 class NoHttpClient : public HttpClient {
-  public:
+public:
     NoHttpClient() : HttpClient(unusedQueue()) {}
 
-  protected:
+protected:
     void start(std::shared_ptr<HttpTransfer> transfer) override {
         log("HttpClient: no client installed; request to %s dropped",
-            transfer->request().url.c_str());
+            redactedUrl(transfer->request().url).c_str());
         abortTransfers();
     }
 
-  private:
+private:
     static MainThreadQueue& unusedQueue() {
         static MainThreadQueue* queue = new MainThreadQueue();
         return *queue;
@@ -58,7 +59,7 @@ void HttpClient::send(HttpRequest request, HttpCallback callback) {
     const uint64_t id = nextId_++;
     if (request.connectTimeoutMs <= 0 || request.timeoutMs <= 0) {
         log("HttpClient: timeouts %ld/%ld ms for %s are not positive; using the defaults",
-            request.connectTimeoutMs, request.timeoutMs, request.url.c_str());
+            request.connectTimeoutMs, request.timeoutMs, redactedUrl(request.url).c_str());
         const HttpRequest defaults;
         if (request.connectTimeoutMs <= 0) {
             request.connectTimeoutMs = defaults.connectTimeoutMs;
