@@ -325,11 +325,31 @@ void Director::mainLoop(float dt) {
     s_->scheduler.update(static_cast<float>(step));
     advanceTransition(step);
 
+    drawFrame();
+}
+
+void Director::drawFrame() {
+    Renderer& renderer = *s_->renderer;
+    renderer.beginFrame();
     // Hold the scene across the visit: a draw hook that changes scenes must not free it mid-walk.
     ScenePtr scene = s_->running;
     if (scene) {
-        scene->visit(*s_->renderer, AffineTransform::identity());
+        scene->visit(renderer, AffineTransform::identity());
     }
+    // The fade covers whatever is visible, letterbox policy or not, and sits above every node.
+    if (s_->overlayOpacity > 0) {
+        DrawCommand overlay;
+        const Vec2 origin = getVisibleOrigin();
+        const Size size = getVisibleSize();
+        overlay.quad[0] = origin;
+        overlay.quad[1] = Vec2(origin.x + size.width, origin.y);
+        overlay.quad[2] = Vec2(origin.x + size.width, origin.y + size.height);
+        overlay.quad[3] = Vec2(origin.x, origin.y + size.height);
+        const Color3B color = getTransitionOverlayColor();
+        overlay.color = Color4B{color.r, color.g, color.b, s_->overlayOpacity};
+        renderer.submit(overlay);
+    }
+    renderer.endFrame();
 }
 
 void Director::stopAnimation() {

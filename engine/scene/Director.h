@@ -124,6 +124,8 @@ private:
     void cancelAllTouches();
     void dispatchTouch(TouchPhase phase, int id, Vec2 pixel);
     void updateResolution();
+    // beginFrame, the running scene, the transition overlay on top, endFrame.
+    void drawFrame();
 
     std::unique_ptr<State> s_;
 };

@@ -1,14 +1,49 @@
-// What visit() draws into. A placeholder for now: the real renderer comes with the drawing work;
-// the null one lets the tree be walked headless in tests and benchmarks.
+// What visit() draws into: nodes turn themselves into textured or solid quads in world units and
+// hand them to a Renderer, which a backend turns into pixels (or a test records).
 #pragma once
 
+#include <memory>
+
+#include "engine/base/Geometry.h"
+
 namespace eng {
+
+class Node;
+class Texture2D;
+
+// Alpha: straight-alpha source-over (our textures are never premultiplied).
+enum class BlendMode { Alpha, Additive, Opaque };
+
+struct DrawCommand {
+    // Null: a solid colour fill of the quad.
+    std::shared_ptr<Texture2D> texture;
+    // The texture pixels sampled, top-left origin, y down (tests and debug overlays read it).
+    Rect textureRect;
+    // Corners bottom-left, bottom-right, top-right, top-left of the picture as seen upright, in
+    // world (design) units, y up, after every node transform.
+    Vec2 quad[4];
+    // Normalised texture coordinates per corner (u right, v down, 0..1); a packer's rotation is
+    // already undone here, so a backend maps quad[i] to uv[i] and never looks at the frame.
+    Vec2 uv[4];
+    // Displayed colour and displayed opacity after cascading.
+    Color4B color;
+    BlendMode blend = BlendMode::Alpha;
+    // Who emitted it; only valid during the frame.
+    const Node* node = nullptr;
+};
 
 class Renderer {
 public:
     virtual ~Renderer() = default;
+    virtual void beginFrame() {}
+    virtual void submit(const DrawCommand& command) = 0;
+    virtual void endFrame() {}
 };
 
-class NullRenderer : public Renderer {};
+// Lets the tree be walked headless (tests, benchmarks, a host without a window).
+class NullRenderer : public Renderer {
+public:
+    void submit(const DrawCommand&) override {}
+};
 
 }  // namespace eng
