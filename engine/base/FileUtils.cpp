@@ -193,7 +193,7 @@ FileUtils* FileUtils::getInstance() {
     std::lock_guard<std::mutex> lock(gInstanceMutex);
     if (!gInstance) {
         gInstance.reset(new FileUtils());
-        gInstance->searchPaths_ = {""};
+        gInstance->searchPaths_ = {absoluteDir(".")};
     }
     return gInstance.get();
 }
@@ -211,7 +211,10 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-    const std::string normalized = withSlash(path);
+    // Absolute from the start, so every resolved name is absolute too: a caller may hand a
+    // resolved path back in (a sheet names its texture by the path it was found at) and must
+    // not get it resolved a second time against the same relative folder.
+    const std::string normalized = absoluteDir(path.empty() ? std::string(".") : path);
     // A path appears once; adding it again moves it to the requested end.
     std::erase(searchPaths_, normalized);
     if (front) {

@@ -17,7 +17,8 @@ public:
     // Forgets search paths and the writable-path override (tests start clean with it).
     static void destroyInstance();
 
-    // Each search path is kept with a trailing '/'; "" means the current directory.
+    // Each search path is kept absolute (relative ones against the working directory at the
+    // time of the call) with a trailing '/'; "" means the working directory. The default is it.
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const;

@@ -29,8 +29,8 @@ public:
     bool isLaunched() const { return launched_; }
     bool isInBackground() const { return inBackground_; }
 
-    // The host's own frame loop; each host (desktop window, phone shell) defines it.
-    int run();
+    // There is no run() here: the host owns the frame loop (the desktop's is
+    // SdlWindow::runLoop) and calls launch() and the lifecycle helpers above.
 
 private:
     bool launched_ = false;

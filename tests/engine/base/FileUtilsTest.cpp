@@ -71,6 +71,21 @@ protected:
     std::string root_;
 };
 
+// A sheet names its texture by the path the sheet was found at; with a relative search path
+// that path went through the search path a second time and was not found.
+TEST_F(FileUtilsTest, RelativeSearchPathsResolveToAbsoluteNames) {
+    put("pack/sheet.plist", "x");
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    files()->setSearchPaths({"pack"});
+    fs::current_path(before);  // later lookups must not depend on the working directory
+
+    EXPECT_EQ(files()->getSearchPaths(), (std::vector<std::string>{root_ + "pack/"}));
+    const std::string found = files()->fullPathForFilename("sheet.plist");
+    EXPECT_EQ(found, root_ + "pack/sheet.plist");
+    EXPECT_EQ(files()->fullPathForFilename(found), found);
+}
+
 TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
     put("a/both.txt", "from a");
     put("b/both.txt", "from b");
