@@ -10,6 +10,7 @@ packages=(
   libpng-dev libjpeg-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   libcurl4-openssl-dev libcpp-httplib-dev
+  libcairo2-dev libfreetype-dev
 )
 
 missing=()
