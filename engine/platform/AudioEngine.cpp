@@ -2,7 +2,9 @@
 #include "engine/platform/AudioEngine.h"
 
 #include <atomic>
+#include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/platform/RecordingAudioEngine.h"
 
 namespace eng {
@@ -29,6 +31,19 @@ AudioEngine* AudioEngine::shared() {
 
 void AudioEngine::setShared(AudioEngine* engine) {
     g_shared.store(engine);
+}
+
+float AudioEngine::clampVolume(float volume, float current, const char* which, const char* who) {
+    if (std::isnan(volume)) {
+        log("%s: %s volume NaN ignored", who, which);
+        return current;
+    }
+    if (volume < 0.0f || volume > 1.0f) {
+        float clamped = volume < 0.0f ? 0.0f : 1.0f;
+        log("%s: %s volume %g clamped to %g", who, which, volume, clamped);
+        return clamped;
+    }
+    return volume;
 }
 
 }  // namespace eng

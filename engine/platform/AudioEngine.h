@@ -7,7 +7,7 @@
 namespace eng {
 
 class AudioEngine {
-  public:
+public:
     // An engine still installed as shared() uninstalls itself, so shared() never dangles.
     virtual ~AudioEngine();
 
@@ -40,6 +40,11 @@ class AudioEngine {
     // RecordingAudioEngine. Not owned; setShared(nullptr) goes back to that fallback. Main thread.
     static AudioEngine* shared();
     static void setShared(AudioEngine* engine);
+
+protected:
+    // The volume rule every backend shares: NaN keeps `current`, anything outside 0..1 is
+    // clamped, both with a log line that starts with `who`.
+    static float clampVolume(float volume, float current, const char* which, const char* who);
 };
 
 }  // namespace eng

@@ -18,7 +18,7 @@ using HostCallback = std::function<void(const ValueVector&)>;
 // Class names keep their slashes ("org/example/app/AppActivity"), as the host looks them up.
 // Everything but deliverFromHost() is main-thread only. The queue must outlive the bridge.
 class HostBridge {
-  public:
+public:
     explicit HostBridge(MainThreadQueue& queue);
     virtual ~HostBridge();  // deliveries still queued for this bridge are dropped
     HostBridge(const HostBridge&) = delete;
@@ -47,7 +47,7 @@ class HostBridge {
     static HostBridge* shared();
     static void setShared(HostBridge* bridge);
 
-  protected:
+protected:
     // The host's part: nullopt when it has no such method. Reached only with a well-formed
     // signature and as many arguments as it names.
     virtual std::optional<Value> invokeStatic(const std::string& className,
@@ -55,7 +55,7 @@ class HostBridge {
                                               const std::string& signature,
                                               const ValueVector& args) = 0;
 
-  private:
+private:
     void runCallback(const std::string& name, const ValueVector& args);
 
     MainThreadQueue& queue_;

@@ -21,7 +21,7 @@ using HttpCallback = std::function<void(const HttpResponse&)>;
 // and every worker it starts. A callback runs after its owner may be gone: capture a weak handle
 // (Weak<Node>, std::weak_ptr) and check it, never a raw pointer or an owning one.
 class HttpClient {
-  public:
+public:
     explicit HttpClient(MainThreadQueue& queue);
     // Cancels what is in flight; no callback of this client runs afterwards, even one queued.
     // A client still installed as shared() uninstalls itself.
@@ -46,7 +46,7 @@ class HttpClient {
     static HttpClient* shared();
     static void setShared(HttpClient* client);
 
-  protected:
+protected:
     // The backend's part, called from send() on the main thread: start the transfer on a worker
     // and return at once; the worker calls transfer->complete() exactly once.
     virtual void start(std::shared_ptr<HttpTransfer> transfer) = 0;
@@ -58,7 +58,7 @@ class HttpClient {
 
     MainThreadQueue& queue() const { return queue_; }
 
-  private:
+private:
     friend class HttpTransfer;
     struct Pending {
         std::shared_ptr<HttpTransfer> transfer;

@@ -20,7 +20,7 @@ class MainThreadQueue;
 // Shared by the client and the worker, so a worker that outlives its client still holds valid
 // memory; everything it touches after that is the queue, which outlives every client on it.
 class HttpTransfer {
-  public:
+public:
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
@@ -37,7 +37,7 @@ class HttpTransfer {
     // over request().maxResponseBytes turns into a failure. After cancellation it is dropped.
     void complete(HttpResponse response);
 
-  private:
+private:
     friend class HttpClient;
     HttpTransfer(HttpRequest request, uint64_t id, HttpClient* client, MainThreadQueue& queue,
                  std::weak_ptr<void> alive);

@@ -100,12 +100,12 @@ void RecordingAudioEngine::resumeAll() {
 
 void RecordingAudioEngine::setMusicVolume(float volume) {
     record(Kind::SetMusicVolume, {}, false, 0, volume);
-    musicVolume_ = clampVolume(volume, musicVolume_, "music");
+    musicVolume_ = clampVolume(volume, musicVolume_, "music", "AudioEngine");
 }
 
 void RecordingAudioEngine::setEffectsVolume(float volume) {
     record(Kind::SetEffectsVolume, {}, false, 0, volume);
-    effectsVolume_ = clampVolume(volume, effectsVolume_, "effects");
+    effectsVolume_ = clampVolume(volume, effectsVolume_, "effects", "AudioEngine");
 }
 
 void RecordingAudioEngine::record(Kind kind, const std::string& path, bool loop, unsigned handle,
@@ -115,19 +115,6 @@ void RecordingAudioEngine::record(Kind kind, const std::string& path, bool loop,
 
 void RecordingAudioEngine::finishOneShots() {
     std::erase_if(effects_, [](const auto& entry) { return !entry.second.loop; });
-}
-
-float RecordingAudioEngine::clampVolume(float volume, float current, const char* which) {
-    if (std::isnan(volume)) {
-        log("AudioEngine: %s volume NaN ignored", which);
-        return current;
-    }
-    if (volume < 0.0f || volume > 1.0f) {
-        float clamped = volume < 0.0f ? 0.0f : 1.0f;
-        log("AudioEngine: %s volume %g clamped to %g", which, volume, clamped);
-        return clamped;
-    }
-    return volume;
 }
 
 }  // namespace eng

@@ -12,7 +12,7 @@
 namespace eng {
 
 class RecordingAudioEngine : public AudioEngine {
-  public:
+public:
     enum class Kind {
         PlayMusic,
         StopMusic,
@@ -70,7 +70,7 @@ class RecordingAudioEngine : public AudioEngine {
     // which ends them all and leaves looping ones playing.
     void finishOneShots();
 
-  private:
+private:
     enum class MusicState { Stopped, Playing, Paused };
     struct Effect {
         std::string path;
@@ -78,7 +78,6 @@ class RecordingAudioEngine : public AudioEngine {
     };
     void record(Kind kind, const std::string& path = {}, bool loop = false, unsigned handle = 0,
                 float volume = 0);
-    float clampVolume(float volume, float current, const char* which);
 
     std::vector<Call> calls_;
     std::string music_;

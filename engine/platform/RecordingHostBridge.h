@@ -14,7 +14,7 @@
 namespace eng {
 
 class RecordingHostBridge : public HostBridge {
-  public:
+public:
     using Method = std::function<Value(const ValueVector&)>;
     struct Call {
         std::string className, method, signature;
@@ -34,12 +34,12 @@ class RecordingHostBridge : public HostBridge {
     std::vector<Call> calls() const;
     void clear();
 
-  protected:
+protected:
     std::optional<Value> invokeStatic(const std::string& className, const std::string& method,
                                       const std::string& signature,
                                       const ValueVector& args) override;
 
-  private:
+private:
     static std::string key(const std::string& className, const std::string& method,
                            const std::string& signature);
 

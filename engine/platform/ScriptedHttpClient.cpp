@@ -21,14 +21,7 @@ ScriptedHttpClient::ScriptedHttpClient(MainThreadQueue& queue) : HttpClient(queu
 
 ScriptedHttpClient::~ScriptedHttpClient() {
     abortTransfers();  // wakes workers sleeping out a delay
-    std::list<Worker> workers;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        workers.swap(workers_);
-    }
-    for (Worker& worker : workers) {
-        worker.thread.join();
-    }
+    workers_.joinAll();
 }
 
 void ScriptedHttpClient::respond(const std::string& url, HttpResponse response) {
@@ -52,14 +45,11 @@ std::vector<HttpRequest> ScriptedHttpClient::requests() const {
 }
 
 void ScriptedHttpClient::waitIdle() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return running_ == 0; });
-    reapFinishedLocked();
+    workers_.waitIdle();
 }
 
 void ScriptedHttpClient::start(std::shared_ptr<HttpTransfer> transfer) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    reapFinishedLocked();
+    std::unique_lock<std::mutex> lock(mutex_);
     const HttpRequest& request = transfer->request();
     requests_.push_back(request);
 
@@ -70,12 +60,10 @@ void ScriptedHttpClient::start(std::shared_ptr<HttpTransfer> transfer) {
             routed = route->second;
         }
     }
-    ++running_;
-    auto worker = workers_.emplace(workers_.end());
-    // The worker cannot reach its done flag before this lock is released, so assigning the
-    // thread afterwards is safe.
-    worker->thread = std::thread([this, worker, transfer = std::move(transfer),
-                                  routed = std::move(routed), handler = handler_, delay = delay_] {
+    auto handler = handler_;
+    auto delay = delay_;
+    lock.unlock();
+    bool started = workers_.start([transfer, routed = std::move(routed), handler, delay] {
         const HttpRequest& request = transfer->request();
         const std::chrono::milliseconds timeout(request.timeoutMs);
         bool cancelled = false;
@@ -86,11 +74,11 @@ void ScriptedHttpClient::start(std::shared_ptr<HttpTransfer> transfer) {
             transfer->complete(delay > timeout ? failure("timed out")
                                                : answer(request, routed, handler.get()));
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        worker->done = true;
-        --running_;
-        idle_.notify_all();
     });
+    if (!started) {
+        log("ScriptedHttpClient: no worker for %s", request.url.c_str());
+        transfer->complete(failure("handler failed"));
+    }
 }
 
 HttpResponse ScriptedHttpClient::answer(const HttpRequest& request,
@@ -107,17 +95,6 @@ HttpResponse ScriptedHttpClient::answer(const HttpRequest& request,
         log("ScriptedHttpClient: handler for %s threw", request.url.c_str());
     }
     return failure("handler failed");
-}
-
-void ScriptedHttpClient::reapFinishedLocked() {
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if (it->done) {
-            it->thread.join();  // it has only its return left to do
-            it = workers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 }  // namespace eng

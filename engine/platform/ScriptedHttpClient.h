@@ -3,23 +3,21 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/WorkerThreads.h"
 
 namespace eng {
 
 class ScriptedHttpClient : public HttpClient {
-  public:
+public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
     explicit ScriptedHttpClient(MainThreadQueue& queue);
@@ -43,26 +41,19 @@ class ScriptedHttpClient : public HttpClient {
     // themselves still wait for the next drain.
     void waitIdle();
 
-  protected:
+protected:
     void start(std::shared_ptr<HttpTransfer> transfer) override;
 
-  private:
-    struct Worker {
-        std::thread thread;
-        bool done = false;
-    };
+private:
     static HttpResponse answer(const HttpRequest& request,
                                const std::optional<HttpResponse>& routed, const Handler* handler);
-    void reapFinishedLocked();
 
     mutable std::mutex mutex_;
-    std::condition_variable idle_;
     std::unordered_map<std::string, HttpResponse> routes_;
     std::shared_ptr<const Handler> handler_;
     std::chrono::milliseconds delay_{0};
     std::vector<HttpRequest> requests_;
-    std::list<Worker> workers_;
-    size_t running_ = 0;
+    WorkerThreads workers_;  // last: joined before the rest goes
 };
 
 }  // namespace eng

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "engine/backends/curl/CurlTransfer.h"
-#include "engine/platform/RedactedUrl.h"
 #include "engine/base/Log.h"
+#include "engine/platform/RedactedUrl.h"
 
 namespace eng {
 
@@ -56,53 +56,18 @@ CurlHttpClient::CurlHttpClient(MainThreadQueue& queue) : HttpClient(queue) {
 
 CurlHttpClient::~CurlHttpClient() {
     abortTransfers();  // every worker's progress check now says stop
-    std::list<Worker> workers;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        workers.swap(workers_);
-    }
-    for (Worker& worker : workers) {
-        worker.thread.join();
-    }
+    workers_.joinAll();
 }
 
 size_t CurlHttpClient::activeTransfers() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return running_;
+    return workers_.running();
 }
 
 void CurlHttpClient::start(std::shared_ptr<HttpTransfer> transfer) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    reapFinishedLocked();
-    auto worker = workers_.emplace(workers_.end());
-    ++running_;
-    try {
-        // The worker cannot reach its done flag before this lock is released, so assigning the
-        // thread afterwards is safe.
-        worker->thread = std::thread([this, worker, transfer] {
-            performTransfer(*transfer);
-            std::lock_guard<std::mutex> lock(mutex_);
-            worker->done = true;
-            --running_;
-        });
-    } catch (const std::system_error& e) {
+    if (!workers_.start([transfer] { performTransfer(*transfer); })) {
         // Out of threads: the request fails like any other network trouble, at the next drain.
-        --running_;
-        workers_.erase(worker);
-        log("CurlHttpClient: no worker for GET %s: %s",
-            redactedUrl(transfer->request().url).c_str(), e.what());
+        log("CurlHttpClient: no worker for GET %s", redactedUrl(transfer->request().url).c_str());
         transfer->complete(failure("transfer failed"));
-    }
-}
-
-void CurlHttpClient::reapFinishedLocked() {
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if (it->done) {
-            it->thread.join();  // it has only its return left to do
-            it = workers_.erase(it);
-        } else {
-            ++it;
-        }
     }
 }
 

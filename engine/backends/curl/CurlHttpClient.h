@@ -3,12 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/WorkerThreads.h"
 
 namespace eng {
 
@@ -30,15 +28,7 @@ protected:
     void start(std::shared_ptr<HttpTransfer> transfer) override;
 
 private:
-    struct Worker {
-        std::thread thread;
-        bool done = false;
-    };
-    void reapFinishedLocked();
-
-    mutable std::mutex mutex_;
-    std::list<Worker> workers_;
-    size_t running_ = 0;
+    WorkerThreads workers_;
 };
 
 }  // namespace eng

@@ -9,8 +9,8 @@
 #include <memory>
 #include <utility>
 
-#include "engine/platform/RedactedUrl.h"
 #include "engine/base/Log.h"
+#include "engine/platform/RedactedUrl.h"
 
 namespace eng {
 

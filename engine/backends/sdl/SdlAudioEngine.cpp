@@ -23,19 +23,6 @@ constexpr int kChunkSamples = 1024;
 // SDL_mixer has one device and one set of channels per process.
 bool g_deviceTaken = false;
 
-float clampVolume(float volume, float current, const char* which) {
-    if (std::isnan(volume)) {
-        log("SdlAudioEngine: %s volume NaN ignored", which);
-        return current;
-    }
-    if (volume < 0.0f || volume > 1.0f) {
-        float clamped = volume < 0.0f ? 0.0f : 1.0f;
-        log("SdlAudioEngine: %s volume %g clamped to %g", which, volume, clamped);
-        return clamped;
-    }
-    return volume;
-}
-
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
@@ -343,14 +330,14 @@ void SdlAudioEngine::resumeAll() {
 }
 
 void SdlAudioEngine::setMusicVolume(float volume) {
-    musicVolume_ = clampVolume(volume, musicVolume_, "music");
+    musicVolume_ = clampVolume(volume, musicVolume_, "music", "SdlAudioEngine");
     if (!silent_) {
         Mix_VolumeMusic(mixerVolume(musicVolume_));
     }
 }
 
 void SdlAudioEngine::setEffectsVolume(float volume) {
-    effectsVolume_ = clampVolume(volume, effectsVolume_, "effects");
+    effectsVolume_ = clampVolume(volume, effectsVolume_, "effects", "SdlAudioEngine");
     if (!silent_) {
         Mix_Volume(-1, mixerVolume(effectsVolume_));
     }
