@@ -12,7 +12,7 @@
 namespace eng {
 
 class MainThreadQueue {
-  public:
+public:
     using Task = std::function<void()>;
 
     MainThreadQueue() = default;
@@ -34,7 +34,7 @@ class MainThreadQueue {
     // Any thread. Drops everything not yet run, including the rest of a batch being drained.
     void clear();
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::vector<Task> pending_;
     std::atomic<uint64_t> clears_{0};  // a drain notices a clear() made by one of its tasks

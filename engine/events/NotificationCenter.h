@@ -12,7 +12,7 @@ namespace eng {
 
 // Main thread only. Posts carry no object; observers read what they need from the game state.
 class NotificationCenter {
-  public:
+public:
     using Callback = std::function<void()>;
 
     static NotificationCenter* getInstance();
@@ -35,7 +35,7 @@ class NotificationCenter {
     bool hasObserver(const void* target, const std::string& name) const;
     size_t observerCount(const std::string& name) const;
 
-  private:
+private:
     struct Observer {
         const void* target;
         Callback callback;

@@ -17,7 +17,7 @@ using eng::NotificationCenter;
 // Three observers a, b, c on "changed", registered in that order; each appends its name to
 // `calls` and then runs its optional action.
 class NotificationCenterTest : public ::testing::Test {
-  public:  // the case table reaches in from lambdas
+public:  // the case table reaches in from lambdas
     void SetUp() override { NotificationCenter::destroyInstance(); }
     void TearDown() override { NotificationCenter::destroyInstance(); }
 

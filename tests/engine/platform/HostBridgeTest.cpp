@@ -20,7 +20,7 @@ using eng::ValueVector;
 const std::string kActivity = "org/example/app/AppActivity";
 
 class HostBridgeTest : public ::testing::Test {
-  protected:
+protected:
     eng::MainThreadQueue queue;
     std::unique_ptr<RecordingHostBridge> bridge = std::make_unique<RecordingHostBridge>(queue);
 };

@@ -38,7 +38,7 @@ HttpResponse ok(const std::string& body) {
 
 // A queue, a client on it, and the responses its callbacks saw.
 class ScriptedHttpClientTest : public ::testing::Test {
-  protected:
+protected:
     eng::HttpCallback keep() {
         return [this](const HttpResponse& r) { received.push_back(r); };
     }
