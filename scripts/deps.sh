@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libcairo2-dev libfreetype-dev
+  fonts-motoya-l-maruberi fonts-dejavu-core
 )
 
 missing=()
