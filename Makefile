@@ -4,7 +4,7 @@ SANITIZE ?= build-sanitize
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test sanitize bench clean format
+.PHONY: all deps configure test sanitize bench clean format assets
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,6 +27,11 @@ sanitize: deps
 bench: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target engine_bench
 	$(BUILD)/bench/engine_bench
+
+# The game's asset folder, baked from the sources in assets/ (incremental; FORCE=1 rebakes all).
+assets: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target aha-bake
+	$(BUILD)/tools/aha-bake --src assets --out $(BUILD)/assets $(if $(FORCE),--force,)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -1,0 +1,20 @@
+// Text on baked art, drawn with cairo through FreeType from a font file named in the manifest,
+// so a label looks the same on every machine that has that file.
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <string>
+
+namespace eng::bake {
+
+// Draws UTF-8 text centred on (cx, cy) (the centre of its ink box). False with `error` set when
+// the font cannot be opened or lacks a character of the text (named as U+XXXX).
+bool drawCentredText(cairo_t* cr, const std::filesystem::path& fontFile, double pixelSize,
+                     const std::string& text, Color4B color, double cx, double cy,
+                     std::string& error);
+
+}  // namespace eng::bake

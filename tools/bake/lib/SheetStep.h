@@ -1,0 +1,30 @@
+// Bakes one sprite sheet from its manifest (sheets/<name>.json): draws or loads every frame,
+// packs them and writes the texture PNG and its format-2 plist.
+#pragma once
+
+#include "tools/bake/lib/ArtRegistry.h"
+#include "tools/bake/lib/BakeStep.h"
+
+#include <string>
+
+namespace eng::bake {
+
+class SheetStep : public BakeStep {
+public:
+    // manifest: relative to the source folder ("sheets/common.json"). The registry must
+    // outlive the step.
+    explicit SheetStep(std::string manifest, const ArtRegistry& art = ArtRegistry::builtin());
+
+    std::string name() const override;  // "sheet:<manifest file stem>"
+    std::string version() const override;
+    // The manifest, every "source" image and every "font" param file it names.
+    std::vector<std::string> inputs(const std::filesystem::path& srcDir) const override;
+    // Writes nothing unless every frame is good: a broken manifest keeps the last good sheet.
+    void run(BakeContext& ctx) override;
+
+private:
+    std::string manifest_;
+    const ArtRegistry& art_;
+};
+
+}  // namespace eng::bake
