@@ -1,0 +1,216 @@
+// aha-lint on a tiny pack: the clean pack passes, and each packaging fault the game would show
+// as a broken screen is named with its file and thing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "tools/lint/lib/Linter.h"
+#include "tools/lint/lib/PrintfCheck.h"
+#include "tools/lint/lib/Requirements.h"
+
+namespace fs = std::filesystem;
+using eng::lint::Fault;
+using eng::lint::Requirements;
+
+namespace {
+
+const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures";
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void replaceIn(const fs::path& path, const std::string& from, const std::string& to) {
+    std::string text = readText(path);
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << path;
+    writeText(path, text.replace(at, from.size(), to));
+}
+
+// A fresh copy of the fixture pack per test, so a case can break it freely.
+class LintPack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pack_ = fs::temp_directory_path() /
+                ("aha-lint-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(pack_);
+        fs::copy(kFixtures / "pack", pack_, fs::copy_options::recursive);
+        std::string error;
+        auto req = Requirements::fromFile((kFixtures / "requirements.json").string(), &error);
+        ASSERT_TRUE(req) << error;
+        req_ = *req;
+    }
+    void TearDown() override { fs::remove_all(pack_); }
+
+    std::vector<std::string> lint() {
+        std::vector<std::string> lines;
+        for (const Fault& f : eng::lint::lintPack(pack_.string(), req_))
+            lines.push_back(f.line());
+        return lines;
+    }
+
+    fs::path pack_;
+    Requirements req_;
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+TEST_F(LintPack, CleanPackHasNoFault) {
+    EXPECT_EQ(joined(lint()), "");
+}
+
+struct BrokenPack {
+    const char* name;
+    std::function<void(const fs::path&)> breakIt;
+    const char* expected;  // the whole fault line
+};
+
+TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
+    const BrokenPack cases[] = {
+        {"removed file", [](const fs::path& p) { fs::remove(p / "splash.png"); },
+         "aha-lint: splash.png: missing file (splash)"},
+        {"removed widget",
+         [](const fs::path& p) { replaceIn(p / "Play.json", "\"imgOwakari\"", "\"imgOwari\""); },
+         "aha-lint: Play.json: widget 'imgOwakari' is missing (prompt fades in)"},
+        {"widget under the wrong parent",
+         [](const fs::path& p) {
+             replaceIn(p / "Play.json",
+                       "{ \"type\": \"ImageView\", \"name\": \"imgCount1\", \"visible\": false, "
+                       "\"image\": { \"frame\": \"key_0.png\" } }",
+                       "");
+             replaceIn(p / "Play.json", "\"opacity\": 0,",
+                       "\"opacity\": 0, \"children\": [ { \"type\": \"ImageView\", \"name\": "
+                       "\"imgCount1\", \"visible\": false } ],");
+         },
+         "aha-lint: Play.json: widget 'imgCount1' is under 'imgOwakari', not under "
+         "'imgGameStart' (countdown)"},
+        {"wrong initial state",
+         [](const fs::path& p) { replaceIn(p / "Play.json", "\"opacity\": 0,", ""); },
+         "aha-lint: Play.json: widget 'imgOwakari' should start at opacity 0, not 255 (prompt "
+         "fades in)"},
+        {"missing settings entry",
+         [](const fs::path& p) {
+             replaceIn(p / "settings.plist", "<key>back_top</key><string>Go Hi</string>", "");
+         },
+         "aha-lint: settings.plist: missing entry dialog/back_top (back dialog)"},
+        {"settings entry of the wrong type",
+         [](const fs::path& p) {
+             replaceIn(p / "settings.plist", "<integer>3</integer>", "<string>3</string>");
+         },
+         "aha-lint: settings.plist: entry door/1/need is a string, not an integer (door price)"},
+        {"bad %d text",
+         [](const fs::path& p) { replaceIn(p / "settings.plist", "Hi %d", "Hi %s"); },
+         "aha-lint: settings.plist: entry dialog/stage_select has the conversion \"%s\" where "
+         "only a plain %d may be (board message)"},
+        {"missing glyph in a settings text",
+         [](const fs::path& p) { replaceIn(p / "settings.plist", "Go Hi", "Go Hi!"); },
+         "aha-lint: fonts/menu.fnt: no glyph for U+0021 '!' used by settings.plist dialog/back_top "
+         "(back dialog)"},
+        {"missing glyph in a layout text",
+         [](const fs::path& p) { replaceIn(p / "Play.json", "\"Go\"", "\"Gox\""); },
+         "aha-lint: fonts/menu.fnt: no glyph for U+0078 'x' used by widget 'title' in Play.json "
+         "(play scene)"},
+        {"frame missing from its sheet",
+         [](const fs::path& p) { replaceIn(p / "ui.plist", "key_1.png", "key_one.png"); },
+         "aha-lint: key_1.png: no sprite sheet holds this frame (point digits)\n"
+         "aha-lint: ui.plist: missing frame 'key_1.png' (navigator)"},
+        {"missing movement",
+         [](const fs::path& p) { replaceIn(p / "Navi.ExportJson", "Stand01", "Stand1"); },
+         "aha-lint: Navi.ExportJson: armature 'Navi' has no movement 'Stand01' (navigator)"},
+        {"cued sound missing from the catalogue",
+         [](const fs::path& p) { replaceIn(p / "sounds.plist", "<key>34</key>", "<key>35</key>"); },
+         "aha-lint: sounds.plist: no sound for id 34 (cued by scenario/1/1/playSeId)"},
+        {"catalogue names a missing file",
+         [](const fs::path& p) { fs::remove(p / "sounds/tap.wav"); },
+         "aha-lint: sounds/tap.wav: missing file, named by id 20 in sounds.plist (button tap)"},
+        {"scenario that never ends",
+         [](const fs::path& p) {
+             replaceIn(p / "settings.plist", "<key>finished</key><true/>", "");
+         },
+         "aha-lint: settings.plist: the last line of scenario 1 lacks finished = true, so it "
+         "never ends (the navigator's tutorials and stage stories)"},
+    };
+    for (const BrokenPack& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(pack_);
+        fs::copy(kFixtures / "pack", pack_, fs::copy_options::recursive);
+        c.breakIt(pack_);
+        EXPECT_EQ(joined(lint()), std::string(c.expected) + "\n");
+    }
+}
+
+TEST_F(LintPack, CorruptFilesAreReportedNotFatal) {
+    writeText(pack_ / "Play.json", "{ \"root\": ");
+    writeText(pack_ / "settings.plist", "<plist><dict><key>");
+    writeText(pack_ / "fonts/menu.fnt", "");
+    writeText(pack_ / "ui.plist", "junk");
+    std::string out = joined(lint());
+    EXPECT_NE(out.find("aha-lint: Play.json: reader says: "), std::string::npos) << out;
+    EXPECT_NE(out.find("aha-lint: settings.plist: reader says: "), std::string::npos) << out;
+    EXPECT_NE(out.find("aha-lint: fonts/menu.fnt: "), std::string::npos) << out;
+    EXPECT_NE(out.find("aha-lint: ui.plist: "), std::string::npos) << out;
+}
+
+TEST(LintRequirements, ShapeFaultsNameTheirPlace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[", "not valid JSON"},
+        {"{}", "top level: 'groups' is missing"},
+        {R"({"groups": [{"feature": "A", "layouts": [{"path": "a.json", "why": "w",
+             "widgets": [{"name": 3}]}]}]})",
+         ".groups[0].layouts[0].widgets[0]: 'name' must be a string"},
+        {R"({"groups": [{"feature": "A", "frames": [{"name": "a_%s.png", "range": [1, 2],
+             "why": "w"}]}]})",
+         "a 'range' needs exactly one %d-style conversion in 'a_%s.png'"},
+        {R"({"groups": [{"feature": "A", "settings": [{"path": "x", "type": "text",
+             "why": "w"}]}]})",
+         "unknown 'type' \"text\""},
+    };
+    for (const auto& [json, expected] : cases) {
+        std::string error;
+        EXPECT_FALSE(Requirements::fromJson(json, &error)) << json;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+}
+
+TEST(LintRequirements, RangesExpandInOrder) {
+    eng::lint::NamePattern p{"syougou_%02d.png", std::make_pair(1, 3)};
+    EXPECT_EQ(p.expand(),
+              (std::vector<std::string>{"syougou_01.png", "syougou_02.png", "syougou_03.png"}));
+    EXPECT_EQ((eng::lint::NamePattern{"text.png", std::nullopt}).expand(),
+              std::vector<std::string>{"text.png"});
+}
+
+TEST(LintRequirements, ShippedTableReads) {
+    std::string error;
+    auto req = Requirements::fromFile(AHA_LINT_REQUIREMENTS, &error);
+    ASSERT_TRUE(req) << error;
+    EXPECT_FALSE(req->groups.empty());
+}
+
+TEST(LintPrintf, OneIntFormatRule) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Stage %d", true}, {"%d%% done", true}, {"no number", false}, {"%d and %d", false},
+        {"%s", false},      {"%02d", false},     {"100%", false},      {"%d %s", false},
+    };
+    for (const auto& [text, ok] : cases) {
+        EXPECT_EQ(eng::lint::checkOneIntFormat(text).empty(), ok) << text;
+    }
+}
+
+}  // namespace

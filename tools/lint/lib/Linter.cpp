@@ -1,0 +1,615 @@
+// The checks of aha-lint, in the order the game meets its assets: plain files, sprite sheets and
+// their frames, armatures, fonts, layouts (which need the sheets), then settings and sounds.
+#include "tools/lint/lib/Linter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/media/ArmatureDataManager.h"
+#include "engine/media/BMFont.h"
+#include "engine/media/BMFontCache.h"
+#include "engine/media/Image.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
+#include "engine/media/Utf.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Text.h"
+#include "tools/lint/lib/PrintfCheck.h"
+
+namespace eng::lint {
+
+namespace {
+
+void resetEngineCaches() {
+    SpriteFrameCache::destroyInstance();
+    ArmatureDataManager::destroyInstance();
+    BMFontCache::destroyInstance();
+    TextureCache::destroyInstance();
+    FileUtils::destroyInstance();
+}
+
+// The log lines a reader writes while doing one thing: for the game each is a broken screen.
+std::vector<std::string> logOf(const std::function<void()>& work) {
+    LogCapture capture;
+    work();
+    return capture.lines();
+}
+
+const char* typeName(Value::Type type) {
+    switch (type) {
+        case Value::Type::NONE:
+            return "nothing";
+        case Value::Type::BOOLEAN:
+            return "a boolean";
+        case Value::Type::INTEGER:
+            return "an integer";
+        case Value::Type::FLOAT:
+        case Value::Type::DOUBLE:
+            return "a real number";
+        case Value::Type::STRING:
+            return "a string";
+        case Value::Type::VECTOR:
+            return "an array";
+        case Value::Type::MAP:
+            return "a dict";
+    }
+    return "something else";
+}
+
+// Keys "1".."n" sorted by number; anything else sorts last, as text.
+std::vector<std::string> numericKeys(const ValueMap& map) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : map)
+        keys.push_back(key);
+    auto number = [](const std::string& k) {
+        bool digits = !k.empty() && k.size() < 9 &&
+                      std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return digits ? std::stoi(k) : 1 << 30;
+    };
+    std::sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+        return std::make_pair(number(a), a) < std::make_pair(number(b), b);
+    });
+    return keys;
+}
+
+std::string describeCodePoint(char16_t unit) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(unit));
+    std::string out = buf;
+    if (unit >= 0x20 && unit != 0x7F && (unit < 0xD800 || unit > 0xDFFF)) {
+        out += " '" + utf16ToUtf8(std::u16string(1, unit)) + "'";
+    }
+    return out;
+}
+
+class Lint {
+public:
+    Lint(const std::string& packDir, const Requirements& req) : req_(req) {
+        resetEngineCaches();
+        FileUtils::getInstance()->setSearchPaths({packDir});
+    }
+    ~Lint() { resetEngineCaches(); }
+
+    std::vector<Fault> run() {
+        for (const Group& g : req_.groups)
+            for (const FileNeed& f : g.files)
+                for (const std::string& path : f.path.expand())
+                    checkFile(path, f.why);
+        for (const Group& g : req_.groups) {
+            for (const FileNeed& s : g.sheets)
+                for (const std::string& path : s.path.expand())
+                    loadSheet(path, s.why);
+            for (const ArmatureNeed& a : g.armatures)
+                loadSheet(a.sheet, a.why);
+        }
+        for (const Group& g : req_.groups)
+            for (const FrameNeed& f : g.frames)
+                for (const std::string& name : f.name.expand())
+                    checkFrame(name, f.why);
+        for (const Group& g : req_.groups)
+            for (const ArmatureNeed& a : g.armatures)
+                checkArmature(a);
+        for (const Group& g : req_.groups)
+            for (const FontNeed& f : g.fonts)
+                font(f.path, f.why);
+        for (const Group& g : req_.groups)
+            for (const LayoutNeed& l : g.layouts)
+                checkLayout(l);
+        checkSettings();
+        checkSounds();
+        return std::move(faults_);
+    }
+
+private:
+    void fault(const std::string& path, const std::string& what, const std::string& why) {
+        faults_.push_back({path, what, why});
+    }
+    void faultsFromLog(const std::string& path, const std::vector<std::string>& lines,
+                       const std::string& why) {
+        for (const std::string& line : lines)
+            fault(path, "reader says: " + line, why);
+    }
+    bool exists(const std::string& path, const std::string& why) {
+        if (FileUtils::getInstance()->isFileExist(path))
+            return true;
+        fault(path, "missing file", why);
+        return false;
+    }
+
+    void checkFile(const std::string& path, const std::string& why) {
+        if (!exists(path, why))
+            return;
+        std::string ext = path.substr(path.find_last_of('.') + 1);
+        if (ext == "png" || ext == "jpg" || ext == "jpeg") {
+            Image image;
+            faultsFromLog(path, logOf([&] { image.initWithFile(path); }), why);
+        }
+    }
+
+    void loadSheet(const std::string& path, const std::string& why) {
+        if (!sheetsTried_.insert(path).second || !exists(path, why))
+            return;
+        bool loaded = false;
+        auto lines =
+            logOf([&] { loaded = SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path); });
+        faultsFromLog(path, lines, why);
+        if (!loaded && lines.empty())
+            fault(path, "sprite sheet does not load", why);
+    }
+
+    void checkFrame(const std::string& name, const std::string& why) {
+        if (!SpriteFrameCache::getInstance()->hasSpriteFrame(name)) {
+            fault(name, "no sprite sheet holds this frame", why);
+        }
+    }
+
+    // The frame names one sheet itself declares (aliases included), whatever other sheets hold.
+    std::set<std::string> framesOfSheet(const std::string& sheet) {
+        std::set<std::string> names;
+        std::vector<std::string> ignored = logOf([&] {
+            ValueMap root = FileUtils::getInstance()->getValueMapFromFile(sheet);
+            auto frames = root.find("frames");
+            if (frames == root.end())
+                return;
+            for (const auto& [name, frame] : frames->second.asValueMap()) {
+                names.insert(name);
+                auto aliases = frame.asValueMap().find("aliases");
+                if (aliases == frame.asValueMap().end())
+                    continue;
+                for (const Value& alias : aliases->second.asValueVector())
+                    names.insert(alias.asString());
+            }
+        });
+        return names;
+    }
+
+    void checkArmature(const ArmatureNeed& a) {
+        if (!exists(a.file, a.why))
+            return;
+        auto* manager = ArmatureDataManager::getInstance();
+        faultsFromLog(a.file, logOf([&] { manager->addArmatureFileInfo(a.file); }), a.why);
+        if (!manager->hasArmatureData(a.name)) {
+            fault(a.file, "no armature named '" + a.name + "'", a.why);
+            return;
+        }
+        auto* frames = SpriteFrameCache::getInstance();
+        std::set<std::string> reported;
+        for (const BoneData& bone : manager->getArmatureData(a.name)->bones) {
+            for (const std::string& display : bone.displays) {
+                if (!display.empty() && !frames->hasSpriteFrame(display) &&
+                    reported.insert(display).second) {
+                    fault(a.file,
+                          "bone '" + bone.name + "' of '" + a.name + "' shows frame '" + display +
+                              "', which no loaded sheet holds (is it in " + a.sheet + "?)",
+                          a.why);
+                }
+            }
+        }
+        std::shared_ptr<const AnimationData> animation;
+        std::vector<std::string> lines =
+            logOf([&] { animation = manager->getAnimationData(a.name); });
+        for (const std::string& movement : a.movements) {
+            if (!animation || !animation->findMovement(movement)) {
+                fault(a.file, "armature '" + a.name + "' has no movement '" + movement + "'",
+                      a.why);
+            }
+        }
+        if (!a.frames.empty()) {
+            std::set<std::string> own = framesOfSheet(a.sheet);
+            for (const std::string& name : a.frames) {
+                if (!own.count(name))
+                    fault(a.sheet, "missing frame '" + name + "'", a.why);
+            }
+        }
+    }
+
+    // Loaded once per path; nullptr (reported once) when it does not load.
+    const BMFont* font(const std::string& path, const std::string& why) {
+        auto known = fonts_.find(path);
+        if (known != fonts_.end())
+            return known->second.get();
+        std::shared_ptr<BMFont> loaded;
+        if (FileUtils::getInstance()->isFileExist(path)) {
+            auto lines = logOf([&] { loaded = BMFont::loadFile(path); });
+            faultsFromLog(path, lines, why);
+            if (!loaded && lines.empty())
+                fault(path, "bitmap font does not load", why);
+            if (loaded) {
+                for (const std::string& page : loaded->pagePaths()) {
+                    if (!FileUtils::getInstance()->isFileExist(page))
+                        fault(path, "page image '" + page + "' is missing", why);
+                }
+            }
+        } else {
+            fault(path, "missing file", why);
+        }
+        fonts_[path] = loaded;
+        return loaded.get();
+    }
+
+    // Every character of the text must be drawable: a missing one shows as a gap, and at the end
+    // of a scenario line it keeps the typewriter from ever finishing.
+    void checkGlyphs(const std::string& fontPath, std::string text, const std::string& user,
+                     const std::string& why, bool formatted) {
+        const BMFont* f = font(fontPath, why);
+        if (!f)
+            return;
+        if (formatted) {
+            for (size_t at; (at = text.find("%d")) != std::string::npos;)
+                text.replace(at, 2, "");
+            text += "0123456789";  // the number it is formatted with
+        }
+        std::set<char16_t> seen;
+        for (char16_t unit : utf8ToUtf16(text)) {
+            if (unit == u'\n' || unit == u'\r' || !seen.insert(unit).second)
+                continue;
+            if (!f->findChar(unit)) {
+                fault(fontPath, "no glyph for " + describeCodePoint(unit) + " used by " + user,
+                      why);
+            }
+        }
+    }
+
+    void checkLayout(const LayoutNeed& l) {
+        if (!exists(l.path, l.why))
+            return;
+        ui::WidgetPtr root;
+        std::vector<std::string> lines =
+            logOf([&] { root = ui::LayoutReader::widgetFromJsonFile(l.path); });
+        // A label's missing glyphs are reported below, with the font and the character.
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) {
+                                       return line.rfind("Label: ", 0) == 0 &&
+                                              line.find("has no glyph") != std::string::npos;
+                                   }),
+                    lines.end());
+        faultsFromLog(l.path, lines, l.why);
+        for (const WidgetNeed& w : l.widgets)
+            checkWidget(l.path, root.get(), w);
+        checkLayoutTexts(l, root.get());
+    }
+
+    static std::string nameOf(const Node* node) {
+        if (!node || !node->getParent())
+            return "the root";
+        return "'" + node->getName() + "'";
+    }
+
+    void checkWidget(const std::string& file, ui::Widget* root, const WidgetNeed& w) {
+        ui::Widget* parent = root;
+        std::string walked;
+        size_t from = 0;
+        while (from < w.parent.size()) {
+            size_t slash = w.parent.find('/', from);
+            std::string step =
+                w.parent.substr(from, slash == std::string::npos ? slash : slash - from);
+            from = slash == std::string::npos ? w.parent.size() : slash + 1;
+            walked += (walked.empty() ? "" : "/") + step;
+            ui::Widget* next = ui::Helper::seekWidgetByName(parent, step);
+            if (!next || next == parent) {
+                fault(
+                    file,
+                    "widget '" + w.name + "' is missing: its parent '" + walked + "' is not there",
+                    w.why);
+                return;
+            }
+            parent = next;
+        }
+        std::string under = w.parent.empty() ? "the root" : "'" + w.parent + "'";
+        ui::Widget* found = nullptr;
+        if (w.direct) {
+            for (const NodePtr& child : parent->getChildren()) {
+                auto* widget = dynamic_cast<ui::Widget*>(child.get());
+                if (widget && widget->getName() == w.name) {
+                    found = widget;
+                    break;
+                }
+            }
+        } else {
+            for (const NodePtr& child : parent->getChildren()) {
+                auto* widget = dynamic_cast<ui::Widget*>(child.get());
+                if ((found = ui::Helper::seekWidgetByName(widget, w.name)))
+                    break;
+            }
+        }
+        if (!found) {
+            ui::Widget* elsewhere = ui::Helper::seekWidgetByName(root, w.name);
+            if (elsewhere && elsewhere != root) {
+                fault(file,
+                      "widget '" + w.name + "' is under " + nameOf(elsewhere->getParent()) +
+                          ", not " + (w.direct ? "directly " : "") + "under " + under,
+                      w.why);
+            } else {
+                fault(file, "widget '" + w.name + "' is missing", w.why);
+            }
+            return;
+        }
+        if (w.visible && found->isVisible() != *w.visible) {
+            fault(file,
+                  "widget '" + w.name + "' should start " + (*w.visible ? "visible" : "hidden"),
+                  w.why);
+        }
+        if (w.opacity && found->getOpacity() != *w.opacity) {
+            fault(file,
+                  "widget '" + w.name + "' should start at opacity " + std::to_string(*w.opacity) +
+                      ", not " + std::to_string(found->getOpacity()),
+                  w.why);
+        }
+    }
+
+    void checkLayoutTexts(const LayoutNeed& l, Node* node) {
+        if (!node)
+            return;
+        std::string user = "widget '" + node->getName() + "' in " + l.path;
+        if (auto* text = dynamic_cast<ui::Text*>(node)) {
+            if (!text->getFntFile().empty())
+                checkGlyphs(text->getFntFile(), text->getString(), user, l.why, false);
+        } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
+            Label* title = button->getTitleLabel();
+            if (title && !title->getBMFontFilePath().empty())
+                checkGlyphs(title->getBMFontFilePath(), title->getString(), user, l.why, false);
+        }
+        for (const NodePtr& child : node->getChildren()) {
+            // The text widget's own label is its look, not another text.
+            if (dynamic_cast<ui::Widget*>(child.get()))
+                checkLayoutTexts(l, child.get());
+        }
+    }
+
+    // nullptr when some key on the way is missing.
+    const Value* lookup(const std::string& path) const {
+        const ValueMap* map = &settings_;
+        const Value* value = nullptr;
+        size_t from = 0;
+        while (true) {
+            size_t slash = path.find('/', from);
+            std::string key = path.substr(from, slash == std::string::npos ? slash : slash - from);
+            auto it = map->find(key);
+            if (it == map->end())
+                return nullptr;
+            value = &it->second;
+            if (slash == std::string::npos)
+                return value;
+            if (value->getType() != Value::Type::MAP)
+                return nullptr;
+            map = &value->asValueMap();
+            from = slash + 1;
+        }
+    }
+
+    void checkSetting(const SettingNeed& s, const std::string& path) {
+        const std::string& file = req_.settingsFile;
+        const Value* v = lookup(path);
+        if (!v) {
+            fault(file, "missing entry " + path, s.why);
+            return;
+        }
+        auto wrongType = [&](const char* wanted) {
+            fault(file, "entry " + path + " is " + typeName(v->getType()) + ", not " + wanted,
+                  s.why);
+        };
+        auto checkRange = [&](int n, const std::string& at) {
+            if ((s.min && n < *s.min) || (s.max && n > *s.max)) {
+                fault(file,
+                      "entry " + at + " is " + std::to_string(n) + ", outside " +
+                          std::to_string(s.min.value_or(n)) + ".." +
+                          std::to_string(s.max.value_or(n)),
+                      s.why);
+            }
+        };
+        switch (s.type) {
+            case SettingType::String:
+            case SettingType::Format:
+                if (v->getType() != Value::Type::STRING)
+                    return wrongType("a string");
+                if (s.type == SettingType::Format) {
+                    std::string problem = checkOneIntFormat(v->asString());
+                    if (!problem.empty()) {
+                        // Its glyphs would only repeat the fault: fix the format first.
+                        return fault(file, "entry " + path + " " + problem, s.why);
+                    }
+                }
+                if (!s.font.empty())
+                    checkGlyphs(s.font, v->asString(), file + " " + path, s.why,
+                                s.type == SettingType::Format);
+                return;
+            case SettingType::Integer:
+                if (v->getType() != Value::Type::INTEGER)
+                    return wrongType("an integer");
+                return checkRange(v->asInt(), path);
+            case SettingType::Number:
+                if (v->getType() != Value::Type::INTEGER && v->getType() != Value::Type::FLOAT &&
+                    v->getType() != Value::Type::DOUBLE)
+                    return wrongType("a number");
+                if (v->asDouble() <= 0)
+                    fault(file, "entry " + path + " must be above 0", s.why);
+                return;
+            case SettingType::Map:
+                if (v->getType() != Value::Type::MAP)
+                    return wrongType("a dict");
+                return;
+            case SettingType::Cells: {
+                if (v->getType() != Value::Type::MAP)
+                    return wrongType("a dict");
+                const ValueMap& cells = v->asValueMap();
+                if (cells.empty())
+                    fault(file, "entry " + path + " holds no cell", s.why);
+                for (size_t i = 1; i <= cells.size(); ++i) {
+                    std::string at = path + "/" + std::to_string(i);
+                    auto it = cells.find(std::to_string(i));
+                    if (it == cells.end()) {
+                        fault(file,
+                              "entry " + path + " skips key " + std::to_string(i) +
+                                  " (keys must run 1.." + std::to_string(cells.size()) + ")",
+                              s.why);
+                    } else if (it->second.getType() != Value::Type::INTEGER) {
+                        fault(file,
+                              "entry " + at + " is " + typeName(it->second.getType()) +
+                                  ", not an integer",
+                              s.why);
+                    } else {
+                        checkRange(it->second.asInt(), at);
+                    }
+                }
+                return;
+            }
+        }
+    }
+
+    void checkSettings() {
+        const std::string& file = req_.settingsFile;
+        bool needed = false;
+        for (const Group& g : req_.groups)
+            needed = needed || !g.settings.empty();
+        if (!needed && req_.scenarioFont.empty())
+            return;
+        if (!exists(file, "every scene reads its texts and stage data from it"))
+            return;
+        faultsFromLog(
+            file, logOf([&] { settings_ = FileUtils::getInstance()->getValueMapFromFile(file); }),
+            "every scene reads its texts and stage data from it");
+        for (const Group& g : req_.groups)
+            for (const SettingNeed& s : g.settings)
+                for (const std::string& path : s.path.expand())
+                    checkSetting(s, path);
+        checkScenarios();
+    }
+
+    // The scenarios are content, so they are checked by what each line holds rather than
+    // against the table: every text drawable, every navigator placed, every cue in the catalogue,
+    // and a last line that lets go of the screen.
+    void checkScenarios() {
+        const std::string& file = req_.settingsFile;
+        const std::string why = "the navigator's tutorials and stage stories";
+        auto all = settings_.find(req_.scenarioKey);
+        if (all == settings_.end() || all->second.getType() != Value::Type::MAP)
+            return;
+        const ValueMap& scenarios = all->second.asValueMap();
+        for (const std::string& number : numericKeys(scenarios)) {
+            const ValueMap& lines = scenarios.at(number).asValueMap();
+            std::string base = req_.scenarioKey + "/" + number;
+            for (size_t i = 1; i <= lines.size(); ++i) {
+                std::string at = base + "/" + std::to_string(i);
+                auto it = lines.find(std::to_string(i));
+                if (it == lines.end()) {
+                    fault(file,
+                          "scenario " + number + " skips line " + std::to_string(i) +
+                              " (shown as an empty box)",
+                          why);
+                    continue;
+                }
+                const ValueMap& line = it->second.asValueMap();
+                if (auto c = line.find("contents"); c != line.end() && !req_.scenarioFont.empty())
+                    checkGlyphs(req_.scenarioFont, c->second.asString(), file + " " + at, why,
+                                false);
+                if (auto n = line.find("navi"); n != line.end()) {
+                    const ValueMap& navi = n->second.asValueMap();
+                    auto p = navi.find("position");
+                    if (p == navi.end() || p->second.getType() != Value::Type::INTEGER ||
+                        (p->second.asInt() != 1 && p->second.asInt() != 2)) {
+                        fault(file, "entry " + at + "/navi needs an integer position 1 or 2", why);
+                    }
+                }
+                for (const char* key :
+                     {"playSeId", "playSeId2", "playLoopSeId", "stopSeId", "playBgmId"}) {
+                    auto cue = line.find(key);
+                    if (cue == line.end())
+                        continue;
+                    if (cue->second.getType() != Value::Type::INTEGER) {
+                        fault(file,
+                              "entry " + at + "/" + key + " is " + typeName(cue->second.getType()) +
+                                  ", not a sound id",
+                              why);
+                    } else {
+                        cues_.emplace(cue->second.asInt(), at + "/" + key);
+                    }
+                }
+                auto fin = line.find("finished");
+                if (i == lines.size() && (fin == line.end() || !fin->second.asBool())) {
+                    fault(file,
+                          "the last line of scenario " + number +
+                              " lacks finished = true, so it never ends",
+                          why);
+                }
+            }
+        }
+    }
+
+    void checkSounds() {
+        // id -> why; the table's ids first, then those the scenarios cue.
+        std::map<int, std::string> ids;
+        for (const Group& g : req_.groups)
+            for (const SoundNeed& s : g.sounds)
+                for (const std::string& id : s.id.expand())
+                    ids.emplace(parseLeadingInt(id), s.why);
+        for (const auto& [id, user] : cues_)
+            ids.emplace(id, "cued by " + user);
+        if (ids.empty())
+            return;
+        const std::string& file = req_.soundsFile;
+        if (!exists(file, "every sound is played by its id through it"))
+            return;
+        ValueMap catalogue;
+        faultsFromLog(
+            file, logOf([&] { catalogue = FileUtils::getInstance()->getValueMapFromFile(file); }),
+            "every sound is played by its id through it");
+        for (const auto& [id, why] : ids) {
+            auto it = catalogue.find(std::to_string(id));
+            if (it == catalogue.end()) {
+                fault(file, "no sound for id " + std::to_string(id), why);
+            } else if (it->second.getType() != Value::Type::STRING) {
+                fault(file,
+                      "id " + std::to_string(id) + " is " + typeName(it->second.getType()) +
+                          ", not a file name",
+                      why);
+            } else if (!FileUtils::getInstance()->isFileExist(it->second.asString())) {
+                fault(it->second.asString(),
+                      "missing file, named by id " + std::to_string(id) + " in " + file, why);
+            }
+        }
+    }
+
+    const Requirements& req_;
+    std::vector<Fault> faults_;
+    std::set<std::string> sheetsTried_;
+    std::map<std::string, std::shared_ptr<BMFont>> fonts_;
+    ValueMap settings_;
+    std::map<int, std::string> cues_;  // sound id -> first line that cues it
+};
+
+}  // namespace
+
+std::vector<Fault> lintPack(const std::string& packDir, const Requirements& requirements) {
+    return Lint(packDir, requirements).run();
+}
+
+}  // namespace eng::lint

@@ -1,0 +1,245 @@
+// Reading requirements.json into the table. The table is hand-edited, so every shape fault is
+// reported with the place it is at instead of a bare parser exception.
+#include "tools/lint/lib/Requirements.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace eng::lint {
+
+namespace {
+
+using nlohmann::json;
+
+struct ShapeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw ShapeError(where + ": " + what);
+}
+
+std::string str(const json& j, const char* key, const std::string& where, bool required = true) {
+    auto it = j.find(key);
+    if (it == j.end()) {
+        if (required)
+            fail(where, std::string("'") + key + "' is missing");
+        return "";
+    }
+    if (!it->is_string())
+        fail(where, std::string("'") + key + "' must be a string");
+    return it->get<std::string>();
+}
+
+std::optional<int> optInt(const json& j, const char* key, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end())
+        return std::nullopt;
+    if (!it->is_number_integer())
+        fail(where, std::string("'") + key + "' must be a whole number");
+    return it->get<int>();
+}
+
+std::optional<bool> optBool(const json& j, const char* key, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end())
+        return std::nullopt;
+    if (!it->is_boolean())
+        fail(where, std::string("'") + key + "' must be true or false");
+    return it->get<bool>();
+}
+
+std::vector<std::string> strings(const json& j, const char* key, const std::string& where) {
+    std::vector<std::string> out;
+    auto it = j.find(key);
+    if (it == j.end())
+        return out;
+    if (!it->is_array())
+        fail(where, std::string("'") + key + "' must be a list of strings");
+    for (const json& e : *it) {
+        if (!e.is_string())
+            fail(where, std::string("'") + key + "' must be a list of strings");
+        out.push_back(e.get<std::string>());
+    }
+    return out;
+}
+
+// Calls each(entry, "where") for every object of the list j[key]; a missing list is empty.
+template <class F>
+void forEach(const json& j, const char* key, const std::string& where, F each) {
+    auto it = j.find(key);
+    if (it == j.end())
+        return;
+    if (!it->is_array())
+        fail(where, std::string("'") + key + "' must be a list");
+    for (size_t i = 0; i < it->size(); ++i) {
+        std::string at = where + "." + key + "[" + std::to_string(i) + "]";
+        if (!(*it)[i].is_object())
+            fail(at, "must be an object");
+        each((*it)[i], at);
+    }
+}
+
+// A range must come with a pattern that has exactly one integer conversion to fill.
+NamePattern pattern(const json& j, const char* key, const std::string& where) {
+    NamePattern p;
+    auto it = j.find(key);
+    if (it != j.end() && it->is_number_integer()) {
+        p.pattern = std::to_string(it->get<int>());  // a plain sound id
+    } else {
+        p.pattern = str(j, key, where);
+    }
+    auto r = j.find("range");
+    if (r != j.end()) {
+        if (!r->is_array() || r->size() != 2 || !(*r)[0].is_number_integer() ||
+            !(*r)[1].is_number_integer() || (*r)[0].get<int>() > (*r)[1].get<int>()) {
+            fail(where, "'range' must be [first, last] with first <= last");
+        }
+        size_t pos = p.pattern.find('%');
+        size_t conv =
+            pos == std::string::npos ? pos : p.pattern.find_first_not_of("0123456789", pos + 1);
+        if (conv == std::string::npos || p.pattern[conv] != 'd' ||
+            p.pattern.find('%', conv) != std::string::npos) {
+            fail(where, "a 'range' needs exactly one %d-style conversion in '" + p.pattern + "'");
+        }
+        p.range = std::make_pair((*r)[0].get<int>(), (*r)[1].get<int>());
+    }
+    return p;
+}
+
+SettingType settingType(const std::string& name, const std::string& where) {
+    if (name == "string")
+        return SettingType::String;
+    if (name == "format")
+        return SettingType::Format;
+    if (name == "integer")
+        return SettingType::Integer;
+    if (name == "number")
+        return SettingType::Number;
+    if (name == "map")
+        return SettingType::Map;
+    if (name == "cells")
+        return SettingType::Cells;
+    fail(where, "unknown 'type' \"" + name + "\" (string, format, integer, number, map or cells)");
+}
+
+Requirements parse(const json& root) {
+    if (!root.is_object())
+        fail("top level", "must be an object");
+    Requirements req;
+    const std::string top = "top level";
+    if (root.contains("settingsFile"))
+        req.settingsFile = str(root, "settingsFile", top);
+    if (root.contains("soundsFile"))
+        req.soundsFile = str(root, "soundsFile", top);
+    if (root.contains("scenarioKey"))
+        req.scenarioKey = str(root, "scenarioKey", top);
+    req.scenarioFont = str(root, "scenarioFont", top, false);
+    if (!root.contains("groups"))
+        fail(top, "'groups' is missing");
+    forEach(root, "groups", "", [&](const json& g, const std::string& at) {
+        Group group;
+        group.feature = str(g, "feature", at);
+        auto files = [&](const char* key, std::vector<FileNeed>& out) {
+            forEach(g, key, at, [&](const json& e, const std::string& w) {
+                out.push_back({pattern(e, "path", w), str(e, "why", w)});
+            });
+        };
+        files("files", group.files);
+        files("sheets", group.sheets);
+        forEach(g, "frames", at, [&](const json& e, const std::string& w) {
+            group.frames.push_back({pattern(e, "name", w), str(e, "why", w)});
+        });
+        forEach(g, "layouts", at, [&](const json& e, const std::string& w) {
+            LayoutNeed layout{str(e, "path", w), {}, str(e, "why", w)};
+            forEach(e, "widgets", w, [&](const json& x, const std::string& wx) {
+                WidgetNeed widget;
+                widget.name = str(x, "name", wx);
+                widget.parent = str(x, "parent", wx, false);
+                widget.direct = optBool(x, "direct", wx).value_or(false);
+                widget.visible = optBool(x, "visible", wx);
+                widget.opacity = optInt(x, "opacity", wx);
+                widget.why = str(x, "why", wx, false);
+                if (widget.why.empty())
+                    widget.why = layout.why;
+                layout.widgets.push_back(widget);
+            });
+            group.layouts.push_back(layout);
+        });
+        forEach(g, "armatures", at, [&](const json& e, const std::string& w) {
+            group.armatures.push_back({str(e, "file", w), str(e, "sheet", w), str(e, "name", w),
+                                       strings(e, "movements", w), strings(e, "frames", w),
+                                       str(e, "why", w)});
+        });
+        forEach(g, "fonts", at, [&](const json& e, const std::string& w) {
+            group.fonts.push_back({str(e, "path", w), str(e, "why", w)});
+        });
+        forEach(g, "settings", at, [&](const json& e, const std::string& w) {
+            SettingNeed s;
+            s.path = pattern(e, "path", w);
+            s.type = settingType(str(e, "type", w), w);
+            s.min = optInt(e, "min", w);
+            s.max = optInt(e, "max", w);
+            s.font = str(e, "font", w, false);
+            s.why = str(e, "why", w);
+            group.settings.push_back(s);
+        });
+        forEach(g, "sounds", at, [&](const json& e, const std::string& w) {
+            group.sounds.push_back({pattern(e, "id", w), str(e, "why", w)});
+        });
+        req.groups.push_back(std::move(group));
+    });
+    return req;
+}
+
+}  // namespace
+
+std::vector<std::string> NamePattern::expand() const {
+    if (!range)
+        return {pattern};
+    std::vector<std::string> out;
+    for (int i = range->first; i <= range->second; ++i) {
+        char buf[256];
+        // The pattern was checked to hold one integer conversion when it was read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        std::snprintf(buf, sizeof buf, pattern.c_str(), i);
+#pragma GCC diagnostic pop
+        out.emplace_back(buf);
+    }
+    return out;
+}
+
+std::optional<Requirements> Requirements::fromJson(const std::string& text, std::string* error) {
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        if (error)
+            *error = "not valid JSON";
+        return std::nullopt;
+    }
+    try {
+        return parse(root);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<Requirements> Requirements::fromFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "cannot be read";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return fromJson(text.str(), error);
+}
+
+}  // namespace eng::lint

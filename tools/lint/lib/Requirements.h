@@ -1,0 +1,104 @@
+// The table of everything the game loads from its asset folder, as read from requirements.json.
+// aha-lint checks a baked pack against it; the table itself is data, reviewed like code.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng::lint {
+
+// A name that may hold one printf conversion ("key_%d.png", "syougou_%02d.png") with the
+// inclusive range it is expanded over; without a range it is used as written.
+struct NamePattern {
+    std::string pattern;
+    std::optional<std::pair<int, int>> range;
+    std::vector<std::string> expand() const;
+};
+
+struct FileNeed {
+    NamePattern path;
+    std::string why;
+};
+
+struct FrameNeed {
+    NamePattern name;
+    std::string why;
+};
+
+struct WidgetNeed {
+    std::string name;
+    // Names from the root down to the widget it must sit under, "" being the root itself
+    // ("page02/imgFrame/layoutShare"). Each step is found the way the game finds it: the first
+    // widget of that name below the step before.
+    std::string parent;
+    bool direct = false;  // must be a child of the parent, not deeper
+    std::optional<bool> visible;
+    std::optional<int> opacity;
+    std::string why;
+};
+
+struct LayoutNeed {
+    std::string path;
+    std::vector<WidgetNeed> widgets;
+    std::string why;
+};
+
+struct ArmatureNeed {
+    std::string file;   // the .ExportJson
+    std::string sheet;  // the sprite sheet beside it
+    std::string name;
+    std::vector<std::string> movements;
+    std::vector<std::string> frames;  // frames the code takes from this armature's own sheet
+    std::string why;
+};
+
+struct FontNeed {
+    std::string path;
+    std::string why;
+};
+
+enum class SettingType { String, Format, Integer, Number, Map, Cells };
+
+struct SettingNeed {
+    NamePattern path;  // dict keys joined with '/'
+    SettingType type = SettingType::String;
+    std::optional<int> min, max;  // for Integer
+    std::string font;             // a String or Format drawn in this font; "" when not drawn
+    std::string why;
+};
+
+struct SoundNeed {
+    NamePattern id;
+    std::string why;
+};
+
+// Everything one screen or feature needs; the checks themselves do not care about the grouping.
+struct Group {
+    std::string feature;
+    std::vector<FileNeed> files;
+    std::vector<FileNeed> sheets;
+    std::vector<FrameNeed> frames;
+    std::vector<LayoutNeed> layouts;
+    std::vector<ArmatureNeed> armatures;
+    std::vector<FontNeed> fonts;
+    std::vector<SettingNeed> settings;
+    std::vector<SoundNeed> sounds;
+};
+
+struct Requirements {
+    std::string settingsFile = "settings.plist";
+    std::string soundsFile = "sounds.plist";
+    // The scenario lines are content: their texts are drawn in this font and the sound ids they
+    // cue must be in the catalogue, whatever scenarios the pack holds.
+    std::string scenarioKey = "scenario";
+    std::string scenarioFont;
+    std::vector<Group> groups;
+
+    // Reads and checks the table's own shape. On a fault: nullopt and *error names the place
+    // ("groups[2].layouts[0].widgets[1]: 'name' must be a string").
+    static std::optional<Requirements> fromJson(const std::string& text, std::string* error);
+    static std::optional<Requirements> fromFile(const std::string& path, std::string* error);
+};
+
+}  // namespace eng::lint
