@@ -2,6 +2,11 @@
 #include "tools/bake/lib/ArtRegistry.h"
 
 #include "tools/bake/lib/BasicArt.h"
+#include "tools/bake/lib/CharacterArt.h"
+#include "tools/bake/lib/CollectionArt.h"
+#include "tools/bake/lib/DialogArt.h"
+#include "tools/bake/lib/MenuArt.h"
+#include "tools/bake/lib/PlayArt.h"
 
 namespace eng::bake {
 
@@ -9,6 +14,11 @@ const ArtRegistry& ArtRegistry::builtin() {
     static const ArtRegistry registry = [] {
         ArtRegistry r;
         addBasicArt(r);
+        addMenuArt(r);
+        addPlayArt(r);
+        addDialogArt(r);
+        addCollectionArt(r);
+        addCharacterArt(r);
         return r;
     }();
     return registry;

@@ -1,0 +1,7 @@
+#include "tools/bake/lib/CharacterArt.h"
+
+namespace eng::bake {
+
+void addCharacterArt(ArtRegistry&) {}
+
+}  // namespace eng::bake

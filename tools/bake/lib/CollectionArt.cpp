@@ -1,0 +1,7 @@
+#include "tools/bake/lib/CollectionArt.h"
+
+namespace eng::bake {
+
+void addCollectionArt(ArtRegistry&) {}
+
+}  // namespace eng::bake

@@ -1,0 +1,7 @@
+#include "tools/bake/lib/PlayArt.h"
+
+namespace eng::bake {
+
+void addPlayArt(ArtRegistry&) {}
+
+}  // namespace eng::bake
