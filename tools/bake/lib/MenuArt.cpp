@@ -1,7 +1,869 @@
+// The menus' art: raised buttons with line icons, white prints for the photo board and its
+// marks, the album page, the logo, ribbons and stamps. Each routine keeps its own shadow inside
+// the frame, so layouts place frames by their centre and the marks line up with the prints.
 #include "tools/bake/lib/MenuArt.h"
+
+#include "tools/bake/lib/ArtText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace eng::bake {
 
-void addMenuArt(ArtRegistry&) {}
+namespace fs = std::filesystem;
+
+namespace {
+
+// The album palette.
+constexpr Color4B kInk{84, 62, 46, 255};
+constexpr Color4B kInkSoft{140, 115, 95, 255};
+constexpr Color4B kPaper{250, 243, 230, 255};
+constexpr Color4B kPaperDark{236, 222, 200, 255};
+constexpr Color4B kCoral{232, 112, 84, 255};
+constexpr Color4B kCoralLight{244, 150, 122, 255};
+constexpr Color4B kTeal{72, 150, 152, 255};
+constexpr Color4B kGold{242, 190, 78, 255};
+constexpr Color4B kLeaf{126, 176, 104, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+constexpr Color4B kNone{0, 0, 0, 0};
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
+
+// ---- colour and shape helpers ----------------------------------------------------------------
+
+void setColor(cairo_t* cr, Color4B c) {
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+Color4B mix(Color4B a, Color4B b, double t) {
+    auto ch = [t](uint8_t x, uint8_t y) {
+        return static_cast<uint8_t>(std::clamp(std::lround(x + (y - x) * t), 0L, 255L));
+    };
+    return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
+}
+
+Color4B darker(Color4B c, double amount = 0.2) {
+    return mix(c, {0, 0, 0, c.a}, amount);
+}
+Color4B lighter(Color4B c, double amount = 0.25) {
+    return mix(c, {255, 255, 255, c.a}, amount);
+}
+
+Color4B withAlpha(Color4B c, double alpha) {
+    c.a = static_cast<uint8_t>(std::clamp(std::lround(c.a * alpha), 0L, 255L));
+    return c;
+}
+
+bool flag(const ArtParams& p, const char* key) {
+    return p.number(key, 0) != 0;
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::clamp(r, 0.0, std::min(w, h) / 2);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// Fills the current path with a vertical gradient between y0 and y1 and keeps the path.
+void fillVertical(cairo_t* cr, Color4B top, Color4B bottom, double y0, double y1) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(g, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0,
+                                      top.a / 255.0);
+    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0,
+                                      bottom.a / 255.0);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+}
+
+void strokePath(cairo_t* cr, Color4B color, double width) {
+    setColor(cr, color);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+// A blurred rounded rectangle from stacked translucent copies shrinking across the edge: the
+// middle reaches `alpha`, the rim fades out over `blur` pixels, without a blur filter.
+void softShadow(cairo_t* cr, double x, double y, double w, double h, double r, double blur,
+                double alpha) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(blur)));
+    const double each = 1.0 - std::pow(1.0 - alpha, 1.0 / steps);
+    for (int i = 0; i < steps; ++i) {
+        const double grow = blur * (0.5 - static_cast<double>(i) / steps);
+        roundedRect(cr, x - grow, y - grow, w + 2 * grow, h + 2 * grow, r + grow);
+        setColor(cr, {0, 0, 0, static_cast<uint8_t>(std::lround(each * 255))});
+        cairo_fill(cr);
+    }
+}
+
+// A strip of washi tape centred on (cx, cy), with zigzag torn ends.
+void tape(cairo_t* cr, double cx, double cy, double angle, double length, double width,
+          Color4B color) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    const double hl = length / 2, hw = width / 2;
+    const int teeth = 6;
+    cairo_move_to(cr, -hl, -hw);
+    cairo_line_to(cr, hl, -hw);
+    for (int i = 1; i <= teeth; ++i) {
+        cairo_line_to(cr, hl + ((i % 2) ? 3 : 0), -hw + width * i / teeth);
+    }
+    cairo_line_to(cr, -hl, hw);
+    for (int i = teeth - 1; i >= 0; --i) {
+        cairo_line_to(cr, -hl - ((i % 2) ? 3 : 0), -hw + width * i / teeth);
+    }
+    cairo_close_path(cr);
+    setColor(cr, withAlpha(color, 0.7));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const double r = (i % 2) ? inner : outer;
+        if (i == 0) {
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        } else {
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        }
+    }
+    cairo_close_path(cr);
+}
+
+// ---- icons -----------------------------------------------------------------------------------
+
+// Simple rounded line drawings in a box of `s` pixels centred on (cx, cy). The stroke follows
+// the style's 3 px at 64 px, a little heavier at small sizes so it survives the phone's scale.
+bool drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double s, Color4B c) {
+    const double lw = std::max(2.5, s * 3.5 / 64);
+    const double u = s / 64;  // one unit of the 64 px drawing grid
+    cairo_save(cr);
+    cairo_translate(cr, cx - s / 2, cy - s / 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, c);
+    cairo_set_line_width(cr, lw);
+    bool known = true;
+    if (name == "play") {
+        cairo_move_to(cr, 20 * u, 12 * u);
+        cairo_line_to(cr, 52 * u, 32 * u);
+        cairo_line_to(cr, 20 * u, 52 * u);
+        cairo_close_path(cr);
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, lw * 1.6);
+        cairo_stroke(cr);
+    } else if (name == "photos") {
+        // A print tilted behind a print with hills and a sun; the back one is clipped where
+        // the front one lies, since the face colour under the icon is not known here.
+        cairo_save(cr);
+        cairo_rectangle(cr, -s, -s, 3 * s, 3 * s);
+        roundedRect(cr, 16 * u - lw, 22 * u - lw, 42 * u + 2 * lw, 34 * u + 2 * lw, 4 * u);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+        cairo_translate(cr, 28 * u, 28 * u);
+        cairo_rotate(cr, -0.22);
+        roundedRect(cr, -22 * u, -18 * u, 42 * u, 34 * u, 4 * u);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        roundedRect(cr, 16 * u, 22 * u, 42 * u, 34 * u, 4 * u);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 20 * u, 50 * u);
+        cairo_line_to(cr, 32 * u, 38 * u);
+        cairo_line_to(cr, 40 * u, 46 * u);
+        cairo_line_to(cr, 46 * u, 40 * u);
+        cairo_line_to(cr, 54 * u, 50 * u);
+        cairo_stroke(cr);
+        cairo_arc(cr, 47 * u, 30 * u, 3.5 * u, 0, 2 * M_PI);
+        cairo_fill(cr);
+    } else if (name == "medal") {
+        cairo_move_to(cr, 22 * u, 6 * u);
+        cairo_line_to(cr, 28 * u, 26 * u);
+        cairo_move_to(cr, 42 * u, 6 * u);
+        cairo_line_to(cr, 36 * u, 26 * u);
+        cairo_stroke(cr);
+        cairo_arc(cr, 32 * u, 40 * u, 17 * u, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        starPath(cr, 32 * u, 40.5 * u, 9 * u, 4 * u);
+        cairo_fill(cr);
+    } else if (name == "question") {
+        cairo_arc(cr, 32 * u, 32 * u, 26 * u, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_arc(cr, 32 * u, 25 * u, 8.5 * u, M_PI * 1.05, M_PI * 2.35);
+        cairo_line_to(cr, 32 * u, 38 * u);
+        cairo_stroke(cr);
+        cairo_arc(cr, 32 * u, 47 * u, lw * 0.75, 0, 2 * M_PI);
+        cairo_fill(cr);
+    } else if (name == "key") {
+        cairo_arc(cr, 20 * u, 32 * u, 11 * u, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 31 * u, 32 * u);
+        cairo_line_to(cr, 56 * u, 32 * u);
+        cairo_move_to(cr, 50 * u, 32 * u);
+        cairo_line_to(cr, 50 * u, 42 * u);
+        cairo_move_to(cr, 42 * u, 32 * u);
+        cairo_line_to(cr, 42 * u, 40 * u);
+        cairo_stroke(cr);
+    } else if (name == "home") {
+        cairo_move_to(cr, 8 * u, 32 * u);
+        cairo_line_to(cr, 32 * u, 10 * u);
+        cairo_line_to(cr, 56 * u, 32 * u);
+        cairo_move_to(cr, 15 * u, 27 * u);
+        cairo_line_to(cr, 15 * u, 54 * u);
+        cairo_line_to(cr, 49 * u, 54 * u);
+        cairo_line_to(cr, 49 * u, 27 * u);
+        cairo_move_to(cr, 27 * u, 54 * u);
+        cairo_line_to(cr, 27 * u, 40 * u);
+        cairo_line_to(cr, 37 * u, 40 * u);
+        cairo_line_to(cr, 37 * u, 54 * u);
+        cairo_stroke(cr);
+    } else if (name == "bird") {
+        // A round little bird: body, head, beak, tail and a wing line.
+        cairo_arc(cr, 30 * u, 38 * u, 15 * u, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_arc(cr, 41 * u, 22 * u, 9 * u, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_move_to(cr, 48 * u, 18 * u);
+        cairo_line_to(cr, 59 * u, 21 * u);
+        cairo_line_to(cr, 49 * u, 26 * u);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_move_to(cr, 17 * u, 36 * u);
+        cairo_line_to(cr, 5 * u, 28 * u);
+        cairo_line_to(cr, 10 * u, 44 * u);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (name == "heart") {
+        cairo_move_to(cr, 32 * u, 54 * u);
+        cairo_curve_to(cr, 6 * u, 36 * u, 6 * u, 14 * u, 20 * u, 13 * u);
+        cairo_curve_to(cr, 27 * u, 12.5 * u, 31 * u, 17 * u, 32 * u, 21 * u);
+        cairo_curve_to(cr, 33 * u, 17 * u, 37 * u, 12.5 * u, 44 * u, 13 * u);
+        cairo_curve_to(cr, 58 * u, 14 * u, 58 * u, 36 * u, 32 * u, 54 * u);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (name == "chat") {
+        roundedRect(cr, 8 * u, 12 * u, 48 * u, 32 * u, 14 * u);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 20 * u, 43 * u);
+        cairo_line_to(cr, 16 * u, 55 * u);
+        cairo_line_to(cr, 30 * u, 44 * u);
+        cairo_stroke(cr);
+        for (int i = -1; i <= 1; ++i) {
+            cairo_arc(cr, (32 + i * 11) * u, 28 * u, lw * 0.8, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    } else if (name == "apps") {
+        for (int i = 0; i < 4; ++i) {
+            roundedRect(cr, (10 + (i % 2) * 24) * u, (10 + (i / 2) * 24) * u, 20 * u, 20 * u,
+                        6 * u);
+            cairo_stroke(cr);
+        }
+    } else if (name == "lock") {
+        cairo_arc(cr, 32 * u, 27 * u, 12 * u, M_PI, 2 * M_PI);
+        cairo_line_to(cr, 44 * u, 30 * u);
+        cairo_move_to(cr, 20 * u, 30 * u);
+        cairo_line_to(cr, 20 * u, 27 * u);
+        cairo_set_line_width(cr, lw * 1.3);
+        cairo_stroke(cr);
+        roundedRect(cr, 12 * u, 29 * u, 40 * u, 28 * u, 7 * u);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_arc(cr, 32 * u, 40 * u, 4 * u, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 30.5 * u, 40 * u, 3 * u, 9 * u);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    } else if (name == "camera") {
+        roundedRect(cr, 6 * u, 18 * u, 52 * u, 36 * u, 8 * u);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 22 * u, 18 * u);
+        cairo_line_to(cr, 26 * u, 11 * u);
+        cairo_line_to(cr, 38 * u, 11 * u);
+        cairo_line_to(cr, 42 * u, 18 * u);
+        cairo_stroke(cr);
+        cairo_arc(cr, 32 * u, 36 * u, 11 * u, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_arc(cr, 49 * u, 26 * u, lw * 0.7, 0, 2 * M_PI);
+        cairo_fill(cr);
+    } else if (name == "star") {
+        starPath(cr, 32 * u, 34 * u, 26 * u, 11 * u);
+        cairo_fill_preserve(cr);
+        cairo_stroke(cr);
+    } else {
+        known = false;
+    }
+    cairo_restore(cr);
+    return known;
+}
+
+// ---- text ------------------------------------------------------------------------------------
+
+fs::path fontOf(const ArtParams& p) {
+    return p.has("font") ? p.file("font") : kDefaultFont;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\n') {
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+// The ink width of one line. The shared text helper centres by the ink box without telling
+// its size, so the line is drawn on a scratch mask whose columns are scanned. -1 on a fault.
+double inkWidth(const fs::path& font, double size, const std::string& line, std::string& error) {
+    const int w = static_cast<int>(std::ceil((line.size() + 4) * size * 1.2));
+    const int h = static_cast<int>(std::ceil(size * 3));
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* cr = cairo_create(mask);
+    const bool ok = drawCentredText(cr, font, size, line, kInk, w / 2.0, h / 2.0, error);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    int left = w, right = -1;
+    if (ok) {
+        const unsigned char* data = cairo_image_surface_get_data(mask);
+        const int stride = cairo_image_surface_get_stride(mask);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (data[y * stride + x] != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+    }
+    cairo_surface_destroy(mask);
+    if (!ok) {
+        return -1;
+    }
+    return right >= left ? right - left + 1 : 0;
+}
+
+struct TextStyle {
+    double size = 28;
+    Color4B fill = kInk;
+    Color4B outline = kNone;
+    double outlineWidth = 0;
+    double maxWidth = 0;       // shrink to fit; 0 = any width
+    double lineSpacing = 1.3;  // times the size
+};
+
+// Text (lines split at '\n') centred on (cx, cy); returns the widest line's width, or -1 after
+// reporting a fault against "text". The outline is a ring of copies under the fill: an even
+// edge without stroking the glyph outlines.
+double drawText(cairo_t* cr, const ArtParams& p, const std::string& text, TextStyle style,
+                double cx, double cy) {
+    if (text.empty()) {
+        return 0;
+    }
+    const fs::path font = fontOf(p);
+    if (font.empty()) {
+        return -1;
+    }
+    const std::vector<std::string> lines = splitLines(text);
+    std::string error;
+    double widest = 0;
+    for (const auto& line : lines) {
+        const double w = line.empty() ? 0 : inkWidth(font, style.size, line, error);
+        if (w < 0) {
+            p.error("text", error);
+            return -1;
+        }
+        widest = std::max(widest, w);
+    }
+    if (style.maxWidth > 0 && widest > style.maxWidth) {
+        const double factor = style.maxWidth / widest;
+        style.size *= factor;
+        style.outlineWidth *= std::max(factor, 0.6);
+        widest = style.maxWidth;
+    }
+    const double step = style.size * style.lineSpacing;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) {
+            continue;
+        }
+        const double y = cy + (i - (lines.size() - 1) / 2.0) * step;
+        if (style.outlineWidth > 0 && style.outline.a > 0) {
+            const int copies = 16;
+            for (int k = 0; k < copies; ++k) {
+                const double a = 2 * M_PI * k / copies;
+                drawCentredText(cr, font, style.size, lines[i], style.outline,
+                                cx + style.outlineWidth * std::cos(a),
+                                y + style.outlineWidth * std::sin(a), error);
+            }
+        }
+        if (!drawCentredText(cr, font, style.size, lines[i], style.fill, cx, y, error)) {
+            p.error("text", error);
+            return -1;
+        }
+    }
+    return widest;
+}
+
+// White words with a thin ink edge: the style's label on coloured faces.
+TextStyle labelStyle(double size, double maxWidth) {
+    TextStyle s;
+    s.size = size;
+    s.fill = kWhite;
+    s.outline = withAlpha(kInk, 0.85);
+    s.outlineWidth = std::max(1.5, size / 16);
+    s.maxWidth = maxWidth;
+    return s;
+}
+
+// ---- buttons ---------------------------------------------------------------------------------
+
+// Room a raised face keeps below itself for its shadow.
+constexpr double kFaceShadow = 8;
+
+void drawButton(cairo_t* cr, const ArtParams& p) {
+    const double w = p.width(), h = p.height();
+    const bool disabled = flag(p, "disabled");
+    const bool pressed = flag(p, "pressed") && !disabled;
+    const double faceH = h - kFaceShadow;
+    const double top = pressed ? 4 : 0;
+    const double radius = p.number("radius", faceH / 3);
+    const Color4B base = disabled ? kPaperDark : p.color("color", kCoral);
+
+    if (!pressed) {
+        softShadow(cr, 4, 6, w - 8, faceH - 2, radius, 6, 0.35);
+    }
+    roundedRect(cr, 1.5, top + 1.5, w - 3, faceH - 3, radius);
+    fillVertical(cr, lighter(base, 0.3), base, top, top + faceH);
+    strokePath(cr, darker(base, 0.18), 3);
+    // A soft gloss on the upper half reads as a rounded, pressable surface.
+    roundedRect(cr, 8, top + 5, w - 16, faceH * 0.42, std::max(2.0, radius - 6));
+    fillVertical(cr, {255, 255, 255, 80}, {255, 255, 255, 0}, top + 5, top + 5 + faceH * 0.42);
+    cairo_new_path(cr);
+
+    const std::string icon = p.text("icon");
+    const std::string text = p.text("text");
+    const double size = p.number("fontSize", faceH / 2.8);
+    const Color4B iconColor = disabled ? kInkSoft : kWhite;
+    TextStyle style = labelStyle(size, w - 36);
+    if (disabled) {
+        style.fill = kInkSoft;
+        style.outline = kNone;
+    }
+    const double cy = top + faceH / 2;
+
+    if (flag(p, "stack")) {
+        // Icon over the words: for narrow tiles whose words would leave no room beside it.
+        const double iconSize = std::min(faceH * 0.42, w * 0.5);
+        const double gap = faceH * 0.04;
+        const double block = iconSize + gap + size;
+        const double y0 = cy - block / 2;
+        if (!icon.empty() && !drawIcon(cr, icon, w / 2, y0 + iconSize / 2, iconSize, iconColor)) {
+            p.error("icon", "unknown icon \"" + icon + "\"");
+        }
+        style.maxWidth = w - 16;
+        drawText(cr, p, text, style, w / 2, y0 + iconSize + gap + size / 2);
+        return;
+    }
+
+    // Icon and words centred together in a row: measure the words first.
+    const double iconSize = icon.empty() ? 0 : faceH * 0.56;
+    const double gap = icon.empty() ? 0 : size * 0.4;
+    double textW = 0;
+    if (!text.empty()) {
+        std::string error;
+        textW = inkWidth(fontOf(p), size, text, error);
+        if (textW < 0) {
+            p.error("text", error);
+            return;
+        }
+        const double room = w - 36 - iconSize - gap;
+        if (textW > room) {
+            style.size *= room / textW;
+            textW = room;
+        }
+    }
+    const double left = (w - iconSize - gap - textW) / 2;
+    if (!icon.empty() && !drawIcon(cr, icon, left + iconSize / 2, cy, iconSize, iconColor)) {
+        p.error("icon", "unknown icon \"" + icon + "\"");
+    }
+    style.maxWidth = 0;
+    drawText(cr, p, text, style, left + iconSize + gap + textW / 2, cy);
+}
+
+// ---- prints and their marks ------------------------------------------------------------------
+
+// Where a print's face and photo lie in its frame, shared by the print and the marks laid over
+// it so that both agree to the pixel.
+struct PrintBox {
+    double x, y, w, h;           // the white face
+    double wx, wy, ww, wh;       // the photo inside its border
+    double radius, innerRadius;  // corners of the face and of the photo
+};
+
+PrintBox printBox(const ArtParams& p, bool pressed) {
+    const double room = std::max(0.0, p.number("room", 8));
+    PrintBox b{};
+    // Taped prints keep room above too, so the tape can overhang the top edge.
+    const double above = flag(p, "tape") ? room / 2 : 0;
+    b.x = room / 2;
+    b.y = above + (pressed ? std::min(4.0, room) : 0);
+    b.w = p.width() - room;
+    b.h = p.height() - room - above;
+    b.radius = p.number("radius", 14);
+    const double border = std::max(4.0, std::min(b.w, b.h) * 0.075);
+    b.wx = b.x + border;
+    b.wy = b.y + border;
+    b.ww = b.w - 2 * border;
+    b.wh = b.h - 2 * border;
+    b.innerRadius = std::max(2.0, b.radius - border * 0.7);
+    return b;
+}
+
+// A little landscape in the photo: the board's prints look like snapshots without competing
+// with the digits drawn over them.
+void snapshot(cairo_t* cr, const PrintBox& b, bool pressed) {
+    cairo_save(cr);
+    roundedRect(cr, b.wx, b.wy, b.ww, b.wh, b.innerRadius);
+    cairo_clip_preserve(cr);
+    const Color4B sky = pressed ? darker(kTeal, 0.1) : kTeal;
+    fillVertical(cr, lighter(sky, 0.45), lighter(sky, 0.15), b.wy, b.wy + b.wh);
+    cairo_new_path(cr);
+    cairo_arc(cr, b.wx + b.ww * 0.76, b.wy + b.wh * 0.27, b.ww * 0.1, 0, 2 * M_PI);
+    setColor(cr, withAlpha(lighter(kGold, 0.2), 0.95));
+    cairo_fill(cr);
+    // Two hills, the far one lighter.
+    const double base = b.wy + b.wh;
+    cairo_move_to(cr, b.wx, base - b.wh * 0.3);
+    cairo_curve_to(cr, b.wx + b.ww * 0.3, base - b.wh * 0.62, b.wx + b.ww * 0.55, base - b.wh * 0.5,
+                   b.wx + b.ww, base - b.wh * 0.42);
+    cairo_line_to(cr, b.wx + b.ww, base);
+    cairo_line_to(cr, b.wx, base);
+    cairo_close_path(cr);
+    setColor(cr, lighter(kLeaf, 0.3));
+    cairo_fill(cr);
+    cairo_move_to(cr, b.wx, base - b.wh * 0.14);
+    cairo_curve_to(cr, b.wx + b.ww * 0.35, base - b.wh * 0.32, b.wx + b.ww * 0.7, base - b.wh * 0.1,
+                   b.wx + b.ww, base - b.wh * 0.24);
+    cairo_line_to(cr, b.wx + b.ww, base);
+    cairo_line_to(cr, b.wx, base);
+    cairo_close_path(cr);
+    setColor(cr, kLeaf);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void drawPrint(cairo_t* cr, const ArtParams& p) {
+    const bool disabled = flag(p, "disabled");
+    const bool pressed = flag(p, "pressed") && !disabled;
+    const PrintBox b = printBox(p, pressed);
+    const double room = p.height() - b.h;
+    const Color4B face = p.color("color", kWhite);
+
+    if (!pressed && room > 0) {
+        // The style's shadow (offset 6, blur 12) where the room allows; smaller prints get a
+        // smaller one so the blur never meets the frame's edge.
+        const double blur = std::min(12.0, room / 2);
+        softShadow(cr, b.x, b.y + blur / 2, b.w, b.h, b.radius, blur, 0.3);
+    }
+    roundedRect(cr, b.x, b.y, b.w, b.h, b.radius);
+    fillVertical(cr, face, mix(face, kPaperDark, disabled ? 0.6 : 0.3), b.y, b.y + b.h);
+    setColor(cr, withAlpha(kPaperDark, 0.9));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+
+    if (flag(p, "window")) {
+        if (disabled) {
+            roundedRect(cr, b.wx, b.wy, b.ww, b.wh, b.innerRadius);
+            fillVertical(cr, kPaperDark, darker(kPaperDark, 0.06), b.wy, b.wy + b.wh);
+            cairo_new_path(cr);
+        } else {
+            snapshot(cr, b, pressed);
+        }
+    }
+    if (flag(p, "tape")) {
+        const double len = std::min(130.0, std::min(b.w, b.h) * 0.22), width = len * 0.3;
+        tape(cr, b.x + len * 0.3, b.y + len * 0.26, -M_PI / 4, len, width,
+             p.color("tapeA", kCoral));
+        tape(cr, b.x + b.w - len * 0.3, b.y + len * 0.26, M_PI / 4, len, width,
+             p.color("tapeB", kTeal));
+    }
+}
+
+void drawMark(cairo_t* cr, const ArtParams& p) {
+    const PrintBox b = printBox(p, false);
+    const std::string kind = p.text("kind", "new");
+    if (kind == "new") {
+        // A strip across the top-right corner, clipped to the print so it reads as wrapped.
+        const Color4B color = p.color("color", kCoral);
+        const double band = std::max(24.0, b.w * 0.3);
+        cairo_save(cr);
+        roundedRect(cr, b.x, b.y, b.w, b.h, b.radius);
+        cairo_clip(cr);
+        const double d = b.w * 0.34;  // distance of the strip's centre line from the corner
+        cairo_translate(cr, b.x + b.w - d / std::sqrt(2.0), b.y + d / std::sqrt(2.0));
+        cairo_rotate(cr, M_PI / 4);
+        cairo_rectangle(cr, -b.w, -band / 2, 2 * b.w, band);
+        fillVertical(cr, lighter(color, 0.15), color, -band / 2, band / 2);
+        cairo_new_path(cr);
+        cairo_move_to(cr, -b.w, -band / 2 + 1.5);
+        cairo_line_to(cr, b.w, -band / 2 + 1.5);
+        cairo_move_to(cr, -b.w, band / 2 - 1.5);
+        cairo_line_to(cr, b.w, band / 2 - 1.5);
+        cairo_set_dash(cr, std::vector<double>{3, 3}.data(), 2, 0);
+        strokePath(cr, withAlpha(kWhite, 0.7), 1.2);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        // The strip is 2 d long on its centre line inside the corner; keep the words well in.
+        TextStyle style = labelStyle(p.number("fontSize", band * 0.8), d * 1.4);
+        style.outlineWidth = 1.2;
+        drawText(cr, p, p.text("text", "NEW"), style, 0, 0);
+        cairo_restore(cr);
+    } else if (kind == "lock") {
+        roundedRect(cr, b.wx, b.wy, b.ww, b.wh, b.innerRadius);
+        setColor(cr, withAlpha(kPaperDark, 0.85));
+        cairo_fill(cr);
+        const double s = std::min(b.ww, b.wh) * 0.62;
+        const double cx = b.wx + b.ww / 2, cy = b.wy + b.wh / 2;
+        cairo_arc(cr, cx, cy, s * 0.58, 0, 2 * M_PI);
+        setColor(cr, withAlpha(kWhite, 0.75));
+        cairo_fill(cr);
+        drawIcon(cr, "lock", cx, cy, s * 0.82, p.color("color", kInkSoft));
+    } else {
+        p.error("kind", "expected \"new\" or \"lock\", got \"" + kind + "\"");
+    }
+}
+
+// ---- words, pages, headings ------------------------------------------------------------------
+
+void drawWords(cairo_t* cr, const ArtParams& p) {
+    TextStyle style;
+    style.size = p.number("fontSize", 28);
+    style.fill = p.color("color", kInk);
+    style.outline = p.color("outline", kNone);
+    style.outlineWidth = p.number("outlineWidth", 0);
+    style.lineSpacing = p.number("lineSpacing", 1.3);
+    style.maxWidth = p.width() - 2 * style.outlineWidth - 2;
+    drawText(cr, p, p.text("text"), style, p.width() / 2.0, p.height() / 2.0);
+}
+
+// A tiny deterministic generator: the confetti must land in the same place on every bake.
+struct Lcg {
+    uint32_t state;
+    double next() {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / 16777216.0;
+    }
+};
+
+// Small stars, dots and paper strips in the palette, strewn over a box of the frame.
+void confetti(cairo_t* cr, int count, double x0, double y0, double w, double h, double scale) {
+    const Color4B colors[] = {kCoral, kTeal, kGold, kLeaf, kCoralLight};
+    Lcg rng{12345};
+    for (int i = 0; i < count; ++i) {
+        const double x = x0 + rng.next() * w;
+        const double y = y0 + rng.next() * h;
+        const double r = (5 + rng.next() * 6) * scale;
+        setColor(cr, withAlpha(colors[i % 5], 0.5));
+        if (i % 3 == 0) {
+            starPath(cr, x, y, r, r * 0.45);
+            cairo_fill(cr);
+        } else if (i % 3 == 1) {
+            cairo_arc(cr, x, y, r * 0.6, 0, 2 * M_PI);
+            cairo_fill(cr);
+        } else {
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, rng.next() * M_PI);
+            roundedRect(cr, -r, -r * 0.35, 2 * r, r * 0.7, r * 0.3);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+    }
+}
+
+void drawPage(cairo_t* cr, const ArtParams& p) {
+    const double w = p.width(), h = p.height();
+    const Color4B paper = p.color("color", kPaper);
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillVertical(cr, lighter(paper, 0.35), paper, 0, h);
+    cairo_new_path(cr);
+
+    const double step = p.number("dots", 32);
+    if (step >= 4) {
+        setColor(cr, withAlpha(darker(kPaperDark, 0.04), 0.9));
+        const double dot = p.number("dotSize", step / 20);
+        for (double y = step / 2; y < h; y += step) {
+            for (double x = step / 2; x < w; x += step) {
+                cairo_arc(cr, x, y, dot, 0, 2 * M_PI);
+                cairo_fill(cr);
+            }
+        }
+    }
+
+    // Darker edges, as a page lying on a desk under a lamp.
+    cairo_pattern_t* v = cairo_pattern_create_radial(w / 2, h * 0.45, std::min(w, h) * 0.45, w / 2,
+                                                     h * 0.45, std::hypot(w, h) * 0.6);
+    const Color4B edge = darker(kPaperDark, 0.08);
+    cairo_pattern_add_color_stop_rgba(v, 0, edge.r / 255.0, edge.g / 255.0, edge.b / 255.0, 0);
+    cairo_pattern_add_color_stop_rgba(v, 1, edge.r / 255.0, edge.g / 255.0, edge.b / 255.0, 0.75);
+    cairo_set_source(cr, v);
+    cairo_paint(cr);
+    cairo_pattern_destroy(v);
+
+    confetti(cr, static_cast<int>(p.number("confetti", 0)), 0, 8, w, h * 0.3, w / 640);
+}
+
+void drawLogo(cairo_t* cr, const ArtParams& p) {
+    const double w = p.width(), h = p.height();
+    const double cw = p.number("cardWidth", w - 40), ch = p.number("cardHeight", h - 40);
+    confetti(cr, static_cast<int>(p.number("confetti", 0)), 0, 0, w, h, 1);
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2 - 4);
+    cairo_rotate(cr, -2.5 * M_PI / 180);
+    softShadow(cr, -cw / 2, -ch / 2 + 6, cw, ch, 20, 12, 0.3);
+    roundedRect(cr, -cw / 2, -ch / 2, cw, ch, 20);
+    fillVertical(cr, kWhite, mix(kWhite, kPaperDark, 0.25), -ch / 2, ch / 2);
+    cairo_new_path(cr);
+    tape(cr, -cw / 2 + 26, -ch / 2 + 10, -M_PI / 5, 110, 30, kCoral);
+    tape(cr, cw / 2 - 26, -ch / 2 + 10, M_PI / 5, 110, 30, kTeal);
+
+    // The name: its first word in coral, the rest in teal, a camera before it.
+    const std::string text = p.text("text", "Aha Photo");
+    const auto space = text.find(' ');
+    const std::string first = text.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : text.substr(space + 1);
+    const double size = p.number("fontSize", ch * 0.4);
+    const std::string sub = p.text("sub");
+    const double nameY = sub.empty() ? 0 : -ch * 0.1;
+    std::string error;
+    const fs::path font = fontOf(p);
+    const double w1 = inkWidth(font, size, first, error);
+    const double w2 = rest.empty() ? 0 : inkWidth(font, size, rest, error);
+    if (w1 < 0 || w2 < 0) {
+        p.error("text", error);
+        cairo_restore(cr);
+        return;
+    }
+    const double iconSize = size * 0.95, gap = size * 0.28;
+    const double total = iconSize + gap + w1 + (rest.empty() ? 0 : gap + w2);
+    double x = -total / 2;
+    drawIcon(cr, "camera", x + iconSize / 2, nameY, iconSize, kInk);
+    x += iconSize + gap;
+    TextStyle style;
+    style.size = size;
+    style.outline = withAlpha(kInk, 0.9);
+    style.outlineWidth = 2.5;
+    style.fill = kCoral;
+    drawText(cr, p, first, style, x + w1 / 2, nameY);
+    x += w1 + gap;
+    style.fill = kTeal;
+    drawText(cr, p, rest, style, x + w2 / 2, nameY);
+
+    TextStyle subStyle;
+    subStyle.size = p.number("subSize", size * 0.36);
+    subStyle.fill = kInkSoft;
+    subStyle.maxWidth = cw - 40;
+    drawText(cr, p, sub, subStyle, 0, ch * 0.28);
+    cairo_restore(cr);
+}
+
+void drawRibbon(cairo_t* cr, const ArtParams& p) {
+    const double w = p.width(), h = p.height();
+    const Color4B color = p.color("color", kCoral);
+    const double bandTop = 2, bandH = h * 0.74, bandBottom = bandTop + bandH;
+    const double drop = h - bandBottom - 2;  // how far the tails hang below the band
+    const double tail = w * 0.1, fold = tail * 0.6, notch = tail * 0.45;
+    // The tails behind each end, with a notch, then the dark fold tucking them under.
+    for (int side = -1; side <= 1; side += 2) {
+        auto x = [&](double fromEdge) { return side < 0 ? fromEdge : w - fromEdge; };
+        const double tailTop = bandTop + drop, tailBottom = bandBottom + drop;
+        cairo_move_to(cr, x(tail), tailTop);
+        cairo_line_to(cr, x(0), tailTop);
+        cairo_line_to(cr, x(notch), (tailTop + tailBottom) / 2);
+        cairo_line_to(cr, x(0), tailBottom);
+        cairo_line_to(cr, x(tail), tailBottom);
+        cairo_close_path(cr);
+        fillVertical(cr, darker(color, 0.08), darker(color, 0.2), tailTop, tailBottom);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x(tail), bandBottom);
+        cairo_line_to(cr, x(tail), tailBottom);
+        cairo_line_to(cr, x(tail + fold), bandBottom);
+        cairo_close_path(cr);
+        setColor(cr, darker(color, 0.42));
+        cairo_fill(cr);
+    }
+    roundedRect(cr, tail, bandTop, w - 2 * tail, bandH, 6);
+    fillVertical(cr, lighter(color, 0.25), color, bandTop, bandBottom);
+    cairo_new_path(cr);
+    cairo_move_to(cr, tail + 8, bandTop + 5);
+    cairo_line_to(cr, w - tail - 8, bandTop + 5);
+    cairo_move_to(cr, tail + 8, bandBottom - 5);
+    cairo_line_to(cr, w - tail - 8, bandBottom - 5);
+    cairo_set_dash(cr, std::vector<double>{6, 5}.data(), 2, 0);
+    strokePath(cr, withAlpha(kWhite, 0.6), 1.5);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    drawText(cr, p, p.text("text"),
+             labelStyle(p.number("fontSize", bandH * 0.48), w - 2 * tail - 32), w / 2,
+             bandTop + bandH / 2);
+}
+
+void drawStamp(cairo_t* cr, const ArtParams& p) {
+    const double w = p.width(), h = p.height();
+    const Color4B color = withAlpha(p.color("color", kLeaf), 0.92);
+    const double r = std::min(w, h) / 2 - 4;
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_rotate(cr, p.number("angle", -12) * M_PI / 180);
+    cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+    setColor(cr, withAlpha(kWhite, 0.85));
+    cairo_fill_preserve(cr);
+    strokePath(cr, color, std::max(3.0, r * 0.07));
+    cairo_arc(cr, 0, 0, r * 0.82, 0, 2 * M_PI);
+    strokePath(cr, color, std::max(1.5, r * 0.025));
+    // A band across the middle carries the word; stars above and below it.
+    const double band = r * 0.5;
+    cairo_rectangle(cr, -r * 0.98, -band / 2, r * 1.96, band);
+    setColor(cr, color);
+    cairo_fill(cr);
+    TextStyle style;
+    style.size = p.number("fontSize", band * 0.72);
+    style.fill = kWhite;
+    style.maxWidth = r * 1.9;
+    drawText(cr, p, p.text("text"), style, 0, 0);
+    for (int i = -1; i <= 1; ++i) {
+        starPath(cr, i * r * 0.3, -r * 0.5, r * (i == 0 ? 0.12 : 0.08),
+                 r * (i == 0 ? 0.05 : 0.035));
+        setColor(cr, color);
+        cairo_fill(cr);
+    }
+    TextStyle subStyle;
+    subStyle.size = p.number("subSize", r * 0.17);
+    subStyle.fill = color;
+    subStyle.maxWidth = r * 1.2;
+    drawText(cr, p, p.text("sub"), subStyle, 0, r * 0.5);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void addMenuArt(ArtRegistry& registry) {
+    registry.add("menu_button", drawButton);
+    registry.add("menu_print", drawPrint);
+    registry.add("menu_mark", drawMark);
+    registry.add("menu_text", drawWords);
+    registry.add("menu_page", drawPage);
+    registry.add("menu_logo", drawLogo);
+    registry.add("menu_ribbon", drawRibbon);
+    registry.add("menu_stamp", drawStamp);
+}
 
 }  // namespace eng::bake
