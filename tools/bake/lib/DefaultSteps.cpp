@@ -2,6 +2,7 @@
 #include "tools/bake/lib/Baker.h"
 #include "tools/bake/lib/CopyStep.h"
 #include "tools/bake/lib/FontBaker.h"
+#include "tools/bake/lib/PictureStep.h"
 #include "tools/bake/lib/SheetStep.h"
 #include "tools/bake/lib/SoundBaker.h"
 
@@ -12,6 +13,9 @@ BakeStepList makeDefaultSteps(const std::filesystem::path& srcDir) {
     steps.push_back(std::make_unique<CopyStep>());
     for (const auto& manifest : globSources(srcDir, "sheets/*.json")) {
         steps.push_back(std::make_unique<SheetStep>(manifest));
+    }
+    for (const auto& manifest : globSources(srcDir, "pictures/*.json")) {
+        steps.push_back(std::make_unique<PictureStep>(manifest));
     }
     for (auto* family : {&makeFontSteps, &makeSoundSteps}) {
         for (auto& step : family(srcDir)) {
