@@ -3,6 +3,7 @@
 // plus the two cover pictures. Every routine fits its drawing into whatever frame it is given.
 #include "tools/bake/lib/CharacterArt.h"
 
+#include "tools/bake/lib/ArtDraw.h"
 #include "tools/bake/lib/ArtText.h"
 
 #include <algorithm>
@@ -46,33 +47,7 @@ constexpr Color4B kLeather{156, 100, 62, 255};
 constexpr Color4B kShoe{196, 92, 70, 255};
 constexpr Color4B kGlass{58, 72, 88, 255};
 
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
-
 // ---- helpers ---------------------------------------------------------------------------------
-
-void setColor(cairo_t* cr, Color4B c) {
-    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-}
-
-Color4B mix(Color4B a, Color4B b, double t) {
-    auto ch = [t](uint8_t x, uint8_t y) {
-        return static_cast<uint8_t>(std::clamp(std::lround(x + (y - x) * t), 0L, 255L));
-    };
-    return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
-}
-
-Color4B darker(Color4B c, double amount = 0.2) {
-    return mix(c, {0, 0, 0, c.a}, amount);
-}
-
-Color4B lighter(Color4B c, double amount = 0.25) {
-    return mix(c, {255, 255, 255, c.a}, amount);
-}
-
-Color4B withAlpha(Color4B c, double alpha) {
-    c.a = static_cast<uint8_t>(std::clamp(std::lround(c.a * alpha), 0L, 255L));
-    return c;
-}
 
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_save(cr);
@@ -81,28 +56,6 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::clamp(r, 0.0, std::min(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-// Fills the current path with a vertical gradient from y0 to y1, keeping the path.
-void fillVertical(cairo_t* cr, Color4B top, Color4B bottom, double y0, double y1) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(g, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0,
-                                      top.a / 255.0);
-    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0,
-                                      bottom.a / 255.0);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
 }
 
 // Fill then outline: the clean, friendly look of every shape in the game.
@@ -148,13 +101,6 @@ void fitDesign(cairo_t* cr, const ArtParams& p, double designW, double designH) 
     cairo_scale(cr, s, s);
 }
 
-std::filesystem::path fontOf(const ArtParams& p) {
-    if (p.has("font")) {
-        return p.file("font");  // an unreadable file is already an error
-    }
-    return kDefaultFont;
-}
-
 // Words with an outline: the text drawn around itself in the outline colour, then on top.
 void outlinedText(cairo_t* cr, const ArtParams& p, const std::filesystem::path& font, double size,
                   const std::string& text, Color4B fill, Color4B outline, double outlineWidth,
@@ -177,15 +123,6 @@ void outlinedText(cairo_t* cr, const ArtParams& p, const std::filesystem::path& 
     if (!error.empty()) {
         p.error("text", error);
     }
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // ---- Mina ------------------------------------------------------------------------------------
@@ -1006,7 +943,7 @@ void drawAlbum(cairo_t* cr, const ArtParams& p) {
 // Words on their own: lines centred in the frame, the first one larger; an outline keeps them
 // readable on any background.
 void drawWords(cairo_t* cr, const ArtParams& p) {
-    const std::vector<std::string> lines = splitLines(p.text("text"));
+    const std::vector<std::string> lines = streamLines(p.text("text"));
     if (lines.empty()) {
         p.error("text", "the words to draw are missing");
         return;

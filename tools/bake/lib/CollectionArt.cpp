@@ -3,6 +3,7 @@
 // layouts can place frames by their centre without thinking about it.
 #include "tools/bake/lib/CollectionArt.h"
 
+#include "tools/bake/lib/ArtDraw.h"
 #include "tools/bake/lib/ArtText.h"
 
 #include <algorithm>
@@ -31,84 +32,13 @@ constexpr Color4B kLeaf{126, 176, 104, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kNone{0, 0, 0, 0};
 
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
-
 // ---- colour and shape helpers ----------------------------------------------------------------
-
-void setColor(cairo_t* cr, Color4B c) {
-    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-}
-
-Color4B mix(Color4B a, Color4B b, double t) {
-    auto ch = [t](uint8_t x, uint8_t y) {
-        return static_cast<uint8_t>(std::clamp(std::lround(x + (y - x) * t), 0L, 255L));
-    };
-    return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
-}
-
-Color4B darker(Color4B c, double amount = 0.2) {
-    return mix(c, {0, 0, 0, c.a}, amount);
-}
-
-Color4B lighter(Color4B c, double amount = 0.25) {
-    return mix(c, {255, 255, 255, c.a}, amount);
-}
-
-Color4B withAlpha(Color4B c, double alpha) {
-    c.a = static_cast<uint8_t>(std::clamp(std::lround(c.a * alpha), 0L, 255L));
-    return c;
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    if (!(w > 0 && h > 0)) {
-        return;  // a frame too small for the shape: nothing to draw
-    }
-    r = std::clamp(r, 0.0, std::min(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-// Fills the current path with a vertical gradient between y0 and y1 (keeps the path).
-void fillVertical(cairo_t* cr, Color4B top, Color4B bottom, double y0, double y1) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(g, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0,
-                                      top.a / 255.0);
-    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0,
-                                      bottom.a / 255.0);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-}
-
-void strokePath(cairo_t* cr, Color4B color, double width) {
-    setColor(cr, color);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
-
-// A blurred rounded rectangle made of stacked translucent copies that shrink across the edge:
-// the middle reaches `alpha`, the rim fades out over `blur` pixels. No blur filter needed.
-void softShadow(cairo_t* cr, double x, double y, double w, double h, double r, double blur,
-                double alpha) {
-    const int steps = std::max(1, static_cast<int>(std::ceil(blur)));
-    const double each = 1.0 - std::pow(1.0 - alpha, 1.0 / steps);
-    for (int i = 0; i < steps; ++i) {
-        const double grow = blur * (0.5 - static_cast<double>(i) / steps);
-        roundedRect(cr, x - grow, y - grow, w + 2 * grow, h + 2 * grow, r + grow);
-        setColor(cr, {0, 0, 0, static_cast<uint8_t>(std::lround(each * 255))});
-        cairo_fill(cr);
-    }
-}
 
 // A white print as the style draws it: radius 20, shadow offset (0, 6), blur 12, black 30 %.
 void print(cairo_t* cr, double x, double y, double w, double h, Color4B color, double radius,
            double shadowAlpha = 0.3) {
-    softShadow(cr, x, y + 6, w, h, radius, 12, shadowAlpha);
-    roundedRect(cr, x, y, w, h, radius);
+    softShadowIfAny(cr, x, y + 6, w, h, radius, 12, shadowAlpha);
+    roundedRectIfAny(cr, x, y, w, h, radius);
     fillVertical(cr, color, mix(color, kPaperDark, 0.25), y, y + h);
     cairo_new_path(cr);
 }
@@ -147,10 +77,6 @@ void sparkle(cairo_t* cr, double cx, double cy, double r, Color4B color) {
     cairo_fill(cr);
 }
 
-bool flag(const ArtParams& p, const std::string& key) {
-    return p.number(key, 0) != 0;
-}
-
 // ---- icons: rounded line drawings in a box of side `size` centred on (cx, cy) -----------------
 
 using IconPath = std::function<void(cairo_t*, double /*stroke*/)>;
@@ -163,19 +89,6 @@ void circle(cairo_t* cr, double x, double y, double r) {
 void dot(cairo_t* cr, double x, double y, double r) {
     circle(cr, x, y, r);
     cairo_fill(cr);
-}
-
-void star(cairo_t* cr, double cx, double cy, double outer, double inner) {
-    for (int i = 0; i < 10; ++i) {
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        const double r = (i % 2) ? inner : outer;
-        if (i == 0) {
-            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        } else {
-            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        }
-    }
-    cairo_close_path(cr);
 }
 
 // Each icon draws in units: the box runs from -1 to 1 both ways, y down.
@@ -220,7 +133,7 @@ const std::map<std::string, IconPath>& icons() {
          }},
         {"star",
          [](cairo_t* cr, double) {
-             star(cr, 0, 0.06, 0.95, 0.42);
+             starPath(cr, 0, 0.06, 0.95, 0.42);
              cairo_stroke(cr);
          }},
         {"heart",
@@ -246,7 +159,7 @@ const std::map<std::string, IconPath>& icons() {
          }},
         {"lock",
          [](cairo_t* cr, double) {
-             roundedRect(cr, -0.68, -0.08, 1.36, 0.95, 0.18);
+             roundedRectIfAny(cr, -0.68, -0.08, 1.36, 0.95, 0.18);
              cairo_move_to(cr, -0.42, -0.08);
              cairo_line_to(cr, -0.42, -0.35);
              cairo_arc(cr, 0, -0.35, 0.42, M_PI, 2 * M_PI);
@@ -256,7 +169,7 @@ const std::map<std::string, IconPath>& icons() {
          }},
         {"camera",
          [](cairo_t* cr, double) {
-             roundedRect(cr, -0.92, -0.5, 1.84, 1.28, 0.2);
+             roundedRectIfAny(cr, -0.92, -0.5, 1.84, 1.28, 0.2);
              cairo_move_to(cr, -0.4, -0.5);
              cairo_line_to(cr, -0.28, -0.75);
              cairo_line_to(cr, 0.28, -0.75);
@@ -400,133 +313,6 @@ void icon(cairo_t* cr, const ArtParams& p, const std::string& key, const std::st
     cairo_restore(cr);
 }
 
-// ---- text ---------------------------------------------------------------------------------
-
-fs::path fontOf(const ArtParams& p) {
-    return p.has("font") ? p.file("font") : fs::path(kDefaultFont);
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (char c : text) {
-        if (c == '\n') {
-            lines.emplace_back();
-        } else {
-            lines.back() += c;
-        }
-    }
-    return lines;
-}
-
-// The ink width of one line. The shared text helper centres by the ink box without reporting
-// it, so the line is drawn on a scratch mask and its columns scanned. -1 on a font fault.
-double inkWidth(const fs::path& font, double size, const std::string& line, std::string& error) {
-    const int w = static_cast<int>(std::ceil((line.size() + 4) * size * 1.2));
-    const int h = static_cast<int>(std::ceil(size * 3));
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    cairo_t* cr = cairo_create(mask);
-    const bool ok = drawCentredText(cr, font, size, line, kInk, w / 2.0, h / 2.0, error);
-    cairo_destroy(cr);
-    cairo_surface_flush(mask);
-    int left = w, right = -1;
-    if (ok) {
-        const unsigned char* data = cairo_image_surface_get_data(mask);
-        const int stride = cairo_image_surface_get_stride(mask);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                if (data[y * stride + x] != 0) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            }
-        }
-    }
-    cairo_surface_destroy(mask);
-    if (!ok) {
-        return -1;
-    }
-    return right >= left ? right - left + 1 : 0;
-}
-
-struct TextStyle {
-    double size = 30;
-    Color4B fill = kInk;
-    Color4B outline = kNone;
-    double outlineWidth = 0;
-    bool left = false;         // x is the left edge instead of the centre
-    double maxWidth = 0;       // shrink to fit; 0 = any width
-    double lineSpacing = 1.3;  // times the size
-};
-
-// Draws text (lines split at '\n') centred on y; returns the width drawn (-1 on a fault, which
-// is reported against "text"). The outline is a ring of copies under the fill: a thin, even
-// edge without stroking glyph outlines.
-double drawText(cairo_t* cr, const ArtParams& p, const std::string& text, TextStyle style, double x,
-                double y) {
-    if (text.empty()) {
-        return 0;
-    }
-    const fs::path font = fontOf(p);
-    if (font.empty()) {
-        return -1;
-    }
-    const std::vector<std::string> lines = splitLines(text);
-    std::string error;
-    std::vector<double> widths;
-    double widest = 0;
-    for (const auto& line : lines) {
-        const double w = line.empty() ? 0 : inkWidth(font, style.size, line, error);
-        if (w < 0) {
-            p.error("text", error);
-            return -1;
-        }
-        widths.push_back(w);
-        widest = std::max(widest, w);
-    }
-    if (style.maxWidth > 0 && widest > style.maxWidth) {
-        const double factor = style.maxWidth / widest;
-        style.size *= factor;
-        style.outlineWidth *= std::max(factor, 0.6);
-        for (double& w : widths) {
-            w *= factor;
-        }
-        widest = style.maxWidth;
-    }
-    const double step = style.size * style.lineSpacing;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) {
-            continue;
-        }
-        const double cx = style.left ? x + widths[i] / 2 : x;
-        const double cy = y + (i - (lines.size() - 1) / 2.0) * step;
-        if (style.outlineWidth > 0 && style.outline.a > 0) {
-            const int copies = 16;
-            for (int k = 0; k < copies; ++k) {
-                const double a = 2 * M_PI * k / copies;
-                drawCentredText(cr, font, style.size, lines[i], style.outline,
-                                cx + style.outlineWidth * std::cos(a),
-                                cy + style.outlineWidth * std::sin(a), error);
-            }
-        }
-        if (!drawCentredText(cr, font, style.size, lines[i], style.fill, cx, cy, error)) {
-            p.error("text", error);
-            return -1;
-        }
-    }
-    return widest;
-}
-
-// White words with a thin ink edge: the style's label on coloured faces.
-TextStyle labelStyle(double size, double maxWidth) {
-    TextStyle s;
-    s.size = size;
-    s.fill = kWhite;
-    s.outline = withAlpha(kInk, 0.85);
-    s.outlineWidth = std::max(1.5, size / 16);
-    s.maxWidth = maxWidth;
-    return s;
-}
-
 // ---- routines -----------------------------------------------------------------------------
 
 // Room a raised face keeps below itself for its shadow.
@@ -538,13 +324,13 @@ double raisedFace(cairo_t* cr, double w, double h, Color4B base, bool pressed, d
     const double faceH = h - kFaceShadow;
     const double top = pressed ? 4 : 0;
     if (!pressed) {
-        softShadow(cr, 3, 6, w - 6, faceH - 2, radius, 6, 0.35);
+        softShadowIfAny(cr, 3, 6, w - 6, faceH - 2, radius, 6, 0.35);
     }
-    roundedRect(cr, 1.5, top + 1.5, w - 3, faceH - 3, radius);
+    roundedRectIfAny(cr, 1.5, top + 1.5, w - 3, faceH - 3, radius);
     fillVertical(cr, lighter(base, 0.28), base, top, top + faceH);
     strokePath(cr, darker(base, 0.18), 3);
     // A soft gloss on the upper half reads as a rounded, pressable surface.
-    roundedRect(cr, 8, top + 5, w - 16, faceH * 0.42, std::max(2.0, radius - 6));
+    roundedRectIfAny(cr, 8, top + 5, w - 16, faceH * 0.42, std::max(2.0, radius - 6));
     fillVertical(cr, {255, 255, 255, 70}, {255, 255, 255, 0}, top + 5, top + 5 + faceH * 0.42);
     cairo_new_path(cr);
     return top;
@@ -624,8 +410,8 @@ void drawCard(cairo_t* cr, const ArtParams& p) {
     if (inset > 0) {
         // A darker plaque at the bottom, for words the game writes in light letters.
         const double plaqueH = p.number("insetHeight", ch * 0.45);
-        roundedRect(cr, kCardSide + inset, kCardTop + ch - inset - plaqueH, cw - 2 * inset, plaqueH,
-                    14);
+        roundedRectIfAny(cr, kCardSide + inset, kCardTop + ch - inset - plaqueH, cw - 2 * inset,
+                         plaqueH, 14);
         const Color4B plaque = p.color("insetColor", {66, 48, 38, 255});
         fillVertical(cr, lighter(plaque, 0.08), plaque, kCardTop + ch - inset - plaqueH,
                      kCardTop + ch - inset);
@@ -633,7 +419,7 @@ void drawCard(cairo_t* cr, const ArtParams& p) {
         if (flag(p, "stars")) {
             const double sy = kCardTop + ch - inset - 26;
             for (int i = -1; i <= 1; ++i) {
-                star(cr, w / 2 + i * 34, sy, i == 0 ? 12 : 9, i == 0 ? 5 : 3.8);
+                starPath(cr, w / 2 + i * 34, sy, i == 0 ? 12 : 9, i == 0 ? 5 : 3.8);
                 setColor(cr, withAlpha(kGold, 0.85));
                 cairo_fill(cr);
             }
@@ -694,12 +480,12 @@ void drawRibbon(cairo_t* cr, const ArtParams& p) {
             cairo_fill(cr);
         }
     }
-    softShadow(cr, bodyX, bodyY + 5, bodyW, bodyH, 8, 8, 0.25);
-    roundedRect(cr, bodyX, bodyY, bodyW, bodyH, 8);
+    softShadowIfAny(cr, bodyX, bodyY + 5, bodyW, bodyH, 8, 8, 0.25);
+    roundedRectIfAny(cr, bodyX, bodyY, bodyW, bodyH, 8);
     fillVertical(cr, lighter(base, 0.25), base, bodyY, bodyY + bodyH);
     strokePath(cr, darker(base, 0.15), 3);
     // Stitching along the band, like a sewn label.
-    roundedRect(cr, bodyX + 8, bodyY + 8, bodyW - 16, bodyH - 16, 4);
+    roundedRectIfAny(cr, bodyX + 8, bodyY + 8, bodyW - 16, bodyH - 16, 4);
     const double dash[] = {8, 6};
     cairo_set_dash(cr, dash, 2, 0);
     strokePath(cr, withAlpha(kWhite, 0.55), 2);
@@ -724,7 +510,7 @@ void medalDisc(cairo_t* cr, const ArtParams& p, double cx, double cy, double r, 
                const std::string& iconName, bool locked) {
     const Color4B ring = locked ? Color4B{200, 188, 170, 255} : kGold;
     const Color4B face = locked ? kInkSoft : color;
-    softShadow(cr, cx - r, cy - r + r * 0.08, 2 * r, 2 * r, r, r * 0.2, 0.3);
+    softShadowIfAny(cr, cx - r, cy - r + r * 0.08, 2 * r, 2 * r, r, r * 0.2, 0.3);
     circle(cr, cx, cy, r);
     fillVertical(cr, lighter(ring, 0.35), darker(ring, 0.1), cy - r, cy + r);
     strokePath(cr, darker(ring, 0.25), std::max(2.0, r * 0.04));
@@ -783,7 +569,7 @@ void drawEntry(cairo_t* cr, const ArtParams& p) {
     if (!locked) {
         // A coloured edge on the left marks an earned title.
         cairo_save(cr);
-        roundedRect(cr, kCardSide, top, cw, ch, 20);
+        roundedRectIfAny(cr, kCardSide, top, cw, ch, 20);
         cairo_clip(cr);
         cairo_rectangle(cr, kCardSide, top, 12, ch);
         setColor(cr, p.color("color", kCoral));
@@ -855,8 +641,8 @@ void door(cairo_t* cr, double x, double y, double w, double h, Color4B color, bo
     strokePath(cr, darker(color, 0.35), 3);
     // Two sunken panels.
     const double px = x + w * 0.2, pw = w * 0.6;
-    roundedRect(cr, px, y + w * 0.45, pw, h * 0.3, 6);
-    roundedRect(cr, px, y + w * 0.45 + h * 0.36, pw, h * 0.22, 6);
+    roundedRectIfAny(cr, px, y + w * 0.45, pw, h * 0.3, 6);
+    roundedRectIfAny(cr, px, y + w * 0.45 + h * 0.36, pw, h * 0.22, 6);
     strokePath(cr, darker(color, 0.25), 2.5);
     circle(cr, x + w * 0.8, y + h * 0.6, w * 0.07);
     setColor(cr, kGold);
@@ -903,7 +689,7 @@ void drawDoor(cairo_t* cr, const ArtParams& p) {
         return;
     }
     const double tagY = h / 2 + 10 + (pressed ? 4 : 0);
-    roundedRect(cr, tagLeft, tagY - 36, tagRight - tagLeft, 72, 36);
+    roundedRectIfAny(cr, tagLeft, tagY - 36, tagRight - tagLeft, 72, 36);
     setColor(cr, lighter(kGold, 0.7));
     cairo_fill_preserve(cr);
     const double dash[] = {7, 5};
@@ -925,7 +711,7 @@ void drawCounter(cairo_t* cr, const ArtParams& p) {
     // The game draws the digits right to left from (w - 50), 20 apart, on the middle line.
     const double wellW = p.number("wellWidth", 120);
     const double wellRight = w - 24;
-    roundedRect(cr, wellRight - wellW, h / 2 - 28, wellW, 56, 28);
+    roundedRectIfAny(cr, wellRight - wellW, h / 2 - 28, wellW, 56, 28);
     setColor(cr, p.color("color", lighter(kGold, 0.72)));
     cairo_fill_preserve(cr);
     strokePath(cr, darker(kGold, 0.1), 2.5);

@@ -4,6 +4,7 @@
 #include "tools/bake/lib/DialogArt.h"
 
 #include "engine/media/Utf.h"
+#include "tools/bake/lib/ArtDraw.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -44,53 +45,24 @@ constexpr double kPressTravel = 4;
 // ---------------------------------------------------------------------------------------------
 // Colour and shape helpers
 
-void setColor(cairo_t* cr, Color4B c) {
-    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-}
-
 uint8_t channel(double v) {
     return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
 }
 
 // `t` of the way from a to b (alpha stays a's).
-Color4B mix(Color4B a, Color4B b, double t) {
+Color4B mixKeepingAlpha(Color4B a, Color4B b, double t) {
     return {channel(a.r + (b.r - a.r) * t), channel(a.g + (b.g - a.g) * t),
             channel(a.b + (b.b - a.b) * t), a.a};
 }
 
-Color4B darker(Color4B c, double factor) {
-    return {channel(c.r * factor), channel(c.g * factor), channel(c.b * factor), c.a};
-}
-
-Color4B withAlpha(Color4B c, int alpha) {
+Color4B withAlphaByte(Color4B c, int alpha) {
     return {c.r, c.g, c.b, channel(alpha)};
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::clamp(r, 0.0, std::min(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
 }
 
 void circle(cairo_t* cr, double cx, double cy, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_close_path(cr);
-}
-
-// Sets a top-to-bottom gradient as the source; the current path is kept.
-void verticalGradient(cairo_t* cr, double y0, double y1, Color4B top, Color4B bottom) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(g, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0,
-                                      top.a / 255.0);
-    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0,
-                                      bottom.a / 255.0);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
 }
 
 // One box-blur pass over an A8 image, rows then columns, with the outside counted as empty.
@@ -240,19 +212,6 @@ std::unique_ptr<Typeface> openFont(const ArtParams& p, const std::vector<std::st
     return face;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) {
-            return lines;
-        }
-        start = end + 1;
-    }
-}
-
 struct Ink {
     Color4B fill = kPrint;
     Color4B outline = kNone;
@@ -395,7 +354,8 @@ void drawScene(cairo_t* cr, double x, double y, double w, double h, bool changed
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
     cairo_rectangle(cr, x, y, w, h);
-    verticalGradient(cr, y, y + h, mix(kTeal, kPrint, 0.65), mix(kTeal, kPrint, 0.85));
+    verticalGradient(cr, y, y + h, mixKeepingAlpha(kTeal, kPrint, 0.65),
+                     mixKeepingAlpha(kTeal, kPrint, 0.85));
     cairo_fill(cr);
     circle(cr, x + w * 0.86, y + h * 0.2, h * 0.1);
     setColor(cr, kGold);
@@ -428,7 +388,7 @@ void drawScene(cairo_t* cr, double x, double y, double w, double h, bool changed
         setColor(cr, kInkSoft);
         cairo_fill(cr);
         circle(cr, tx, ty - h * 0.02, h * 0.12);
-        setColor(cr, darker(kLeaf, 0.8));
+        setColor(cr, shade(kLeaf, 0.8));
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -460,11 +420,11 @@ void drawGauge(cairo_t* cr, double x, double y, double w, double h, double full)
     roundedRect(cr, x + h * 1.2, y, w - h * 1.2, h, h / 2);
     setColor(cr, kPaperDark);
     cairo_fill_preserve(cr);
-    setColor(cr, darker(kPaperDark, 0.85));
+    setColor(cr, shade(kPaperDark, 0.85));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     roundedRect(cr, x + h * 1.2 + 4, y + 4, (w - h * 1.2 - 8) * full, h - 8, (h - 8) / 2);
-    verticalGradient(cr, y, y + h, mix(kGold, kPrint, 0.3), kGold);
+    verticalGradient(cr, y, y + h, mixKeepingAlpha(kGold, kPrint, 0.3), kGold);
     cairo_fill(cr);
     circle(cr, x + h / 2, y + h / 2, h * 0.55);
     setColor(cr, kPrint);
@@ -522,7 +482,7 @@ void drawBoard(cairo_t* cr, double x, double y, double w, double h) {
             const bool cleared = row == 0 || (row == 1 && col < 3);
             const bool locked = row >= 2;
             roundedRect(cr, cx, cy, cell, cell, 6);
-            setColor(cr, cleared ? kLeaf : locked ? darker(kPaperDark, 0.9) : kPrint);
+            setColor(cr, cleared ? kLeaf : locked ? shade(kPaperDark, 0.9) : kPrint);
             cairo_fill(cr);
             if (cleared) {
                 drawIcon(cr, "check", cx + cell / 2, cy + cell / 2, cell * 0.7, Ink{kPrint});
@@ -539,9 +499,9 @@ void drawBoard(cairo_t* cr, double x, double y, double w, double h) {
     cairo_arc(cr, dx + dw / 2, dy + dw / 2, dw / 2, M_PI, 2 * M_PI);
     cairo_line_to(cr, dx + dw, dy + dh);
     cairo_close_path(cr);
-    verticalGradient(cr, dy, dy + dh, mix(kCoral, kPrint, 0.25), kCoral);
+    verticalGradient(cr, dy, dy + dh, mixKeepingAlpha(kCoral, kPrint, 0.25), kCoral);
     cairo_fill_preserve(cr);
-    setColor(cr, darker(kCoral, 0.78));
+    setColor(cr, shade(kCoral, 0.78));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     circle(cr, dx + dw * 0.78, dy + dh * 0.6, dw * 0.07);
@@ -577,8 +537,7 @@ void drawButton(cairo_t* cr, const ArtParams& p) {
     const double bw = 3;
     const double radius = std::min(p.number("radius", faceH / 3), faceH / 2);
     const Color4B base = disabled ? kPaperDark : p.color("color", kCoral);
-    const Color4B border =
-        disabled ? darker(kPaperDark, 0.85) : p.color("border", darker(base, 0.8));
+    const Color4B border = disabled ? shade(kPaperDark, 0.85) : p.color("border", shade(base, 0.8));
 
     auto face = [&](cairo_t* c) {
         roundedRect(c, bw / 2, drop + bw / 2, w - bw, faceH - bw, radius);
@@ -587,7 +546,7 @@ void drawButton(cairo_t* cr, const ArtParams& p) {
         dropShadow(cr, p, face, 4, 5, {0, 0, 0, 100});
     }
     face(cr);
-    verticalGradient(cr, drop, drop + faceH, mix(base, kPrint, 0.3), base);
+    verticalGradient(cr, drop, drop + faceH, mixKeepingAlpha(base, kPrint, 0.3), base);
     cairo_fill_preserve(cr);
     setColor(cr, border);
     cairo_set_line_width(cr, bw);
@@ -643,7 +602,7 @@ void drawTape(cairo_t* cr, double cx, double cy, double length, double thick, do
         cairo_line_to(cr, -length / 2 + (i % 2 ? 4 : 0), -thick / 2 + thick * i / teeth);
     }
     cairo_close_path(cr);
-    setColor(cr, withAlpha(color, 178));
+    setColor(cr, withAlphaByte(color, 178));
     cairo_fill(cr);
     cairo_set_line_width(cr, 2);
     setColor(cr, {255, 255, 255, 60});
@@ -701,11 +660,11 @@ void drawCard(cairo_t* cr, const ArtParams& p) {
     cairo_set_dash(cr, dash, 2, 0);
     cairo_set_line_width(cr, 2);
     roundedRect(cr, mx + 10, my + 10, mw - 20, mh - 20, 6);
-    setColor(cr, darkMat ? withAlpha(kPaperDark, 80) : withAlpha(kInkSoft, 60));
+    setColor(cr, darkMat ? withAlphaByte(kPaperDark, 80) : withAlphaByte(kInkSoft, 60));
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     if (darkMat) {
-        drawMounts(cr, mx, my, mw, mh, 30, withAlpha(kPaperDark, 200));
+        drawMounts(cr, mx, my, mw, mh, 30, withAlphaByte(kPaperDark, 200));
     }
 
     if (p.number("tape", 1) != 0) {
@@ -741,13 +700,13 @@ void drawTextBox(cairo_t* cr, const ArtParams& p) {
     cairo_fill(cr);
     const Color4B color = p.color("color", {78, 58, 44, 240});
     roundedRect(cr, side + 6, bodyTop + 6, w - 2 * side - 12, bodyH - 12, 19);
-    verticalGradient(cr, bodyTop, bodyTop + bodyH, mix(color, kInkSoft, 0.25), color);
+    verticalGradient(cr, bodyTop, bodyTop + bodyH, mixKeepingAlpha(color, kInkSoft, 0.25), color);
     cairo_fill(cr);
     const double dash[] = {10, 7};
     cairo_set_dash(cr, dash, 2, 0);
     cairo_set_line_width(cr, 2);
     roundedRect(cr, side + 16, bodyTop + 16, w - 2 * side - 32, bodyH - 32, 12);
-    setColor(cr, withAlpha(kPaperDark, 70));
+    setColor(cr, withAlphaByte(kPaperDark, 70));
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
 
@@ -762,9 +721,9 @@ void drawTextBox(cairo_t* cr, const ArtParams& p) {
     const double tabX = side + 28, tabY = 4;
     const Color4B tab = p.color("tabColor", kCoral);
     roundedRect(cr, tabX, tabY, tabW, tabH - 4, (tabH - 4) / 2);
-    verticalGradient(cr, tabY, tabY + tabH, mix(tab, kPrint, 0.3), tab);
+    verticalGradient(cr, tabY, tabY + tabH, mixKeepingAlpha(tab, kPrint, 0.3), tab);
     cairo_fill_preserve(cr);
-    setColor(cr, darker(tab, 0.8));
+    setColor(cr, shade(tab, 0.8));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     if (font) {
@@ -791,14 +750,14 @@ void drawPicture(cairo_t* cr, const ArtParams& p) {
         setColor(cr, {0, 0, 0, 70});
         cairo_fill(cr);
         circle(cr, cx, cy, r);
-        verticalGradient(cr, cy - r, cy + r, mix(kGold, kPrint, 0.35), kGold);
+        verticalGradient(cr, cy - r, cy + r, mixKeepingAlpha(kGold, kPrint, 0.35), kGold);
         cairo_fill_preserve(cr);
-        setColor(cr, darker(kGold, 0.78));
+        setColor(cr, shade(kGold, 0.78));
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
         if (auto font = openFont(p, {"+1"})) {
             font->select(cr, r * 0.95);
-            showLine(cr, "+1", cx, cy + capHeight(cr) / 2, Ink{kPrint, darker(kGold, 0.6), 2});
+            showLine(cr, "+1", cx, cy + capHeight(cr) / 2, Ink{kPrint, shade(kGold, 0.6), 2});
         }
     } else if (scene == "share") {
         // Two prints handed on, with the share mark.
@@ -827,7 +786,7 @@ void drawPicture(cairo_t* cr, const ArtParams& p) {
         for (int i = 0; i < 5; ++i) {
             const double cx = w / 2 + (i - 2) * s * 1.05;
             drawIcon(cr, "star", cx, starsTop + (h - starsTop) / 2, s,
-                     Ink{kGold, darker(kGold, 0.7), 1.5});
+                     Ink{kGold, shade(kGold, 0.7), 1.5});
         }
     } else {
         p.error("scene", "expected \"movie\", \"share\" or \"review\", got \"" + scene + "\"");
@@ -864,7 +823,7 @@ void drawHowTo(cairo_t* cr, const ArtParams& p) {
         cairo_set_line_width(cr, 5);
         for (int i = 0; i < 2; ++i) {
             circle(cr, tx, ty, ih * (0.13 + 0.07 * i));
-            setColor(cr, withAlpha(kCoral, 230 - 90 * i));
+            setColor(cr, withAlphaByte(kCoral, 230 - 90 * i));
             cairo_stroke(cr);
         }
         cairo_save(cr);
@@ -903,7 +862,7 @@ void drawHowTo(cairo_t* cr, const ArtParams& p) {
     // Which page of how many, as dots.
     for (int i = 1; i <= pages; ++i) {
         circle(cr, w / 2 + (i - (pages + 1) / 2.0) * 30, h - 14, i == page ? 9 : 7);
-        setColor(cr, i == page ? kCoral : darker(kPaperDark, 0.85));
+        setColor(cr, i == page ? kCoral : shade(kPaperDark, 0.85));
         cairo_fill(cr);
     }
 }

@@ -3,6 +3,7 @@
 // the frame, so layouts place frames by their centre and the marks line up with the prints.
 #include "tools/bake/lib/MenuArt.h"
 
+#include "tools/bake/lib/ArtDraw.h"
 #include "tools/bake/lib/ArtText.h"
 
 #include <algorithm>
@@ -31,78 +32,7 @@ constexpr Color4B kLeaf{126, 176, 104, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kNone{0, 0, 0, 0};
 
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
-
 // ---- colour and shape helpers ----------------------------------------------------------------
-
-void setColor(cairo_t* cr, Color4B c) {
-    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-}
-
-Color4B mix(Color4B a, Color4B b, double t) {
-    auto ch = [t](uint8_t x, uint8_t y) {
-        return static_cast<uint8_t>(std::clamp(std::lround(x + (y - x) * t), 0L, 255L));
-    };
-    return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
-}
-
-Color4B darker(Color4B c, double amount = 0.2) {
-    return mix(c, {0, 0, 0, c.a}, amount);
-}
-Color4B lighter(Color4B c, double amount = 0.25) {
-    return mix(c, {255, 255, 255, c.a}, amount);
-}
-
-Color4B withAlpha(Color4B c, double alpha) {
-    c.a = static_cast<uint8_t>(std::clamp(std::lround(c.a * alpha), 0L, 255L));
-    return c;
-}
-
-bool flag(const ArtParams& p, const char* key) {
-    return p.number(key, 0) != 0;
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::clamp(r, 0.0, std::min(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-// Fills the current path with a vertical gradient between y0 and y1 and keeps the path.
-void fillVertical(cairo_t* cr, Color4B top, Color4B bottom, double y0, double y1) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(g, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0,
-                                      top.a / 255.0);
-    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0,
-                                      bottom.a / 255.0);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-}
-
-void strokePath(cairo_t* cr, Color4B color, double width) {
-    setColor(cr, color);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
-
-// A blurred rounded rectangle from stacked translucent copies shrinking across the edge: the
-// middle reaches `alpha`, the rim fades out over `blur` pixels, without a blur filter.
-void softShadow(cairo_t* cr, double x, double y, double w, double h, double r, double blur,
-                double alpha) {
-    const int steps = std::max(1, static_cast<int>(std::ceil(blur)));
-    const double each = 1.0 - std::pow(1.0 - alpha, 1.0 / steps);
-    for (int i = 0; i < steps; ++i) {
-        const double grow = blur * (0.5 - static_cast<double>(i) / steps);
-        roundedRect(cr, x - grow, y - grow, w + 2 * grow, h + 2 * grow, r + grow);
-        setColor(cr, {0, 0, 0, static_cast<uint8_t>(std::lround(each * 255))});
-        cairo_fill(cr);
-    }
-}
 
 // A strip of washi tape centred on (cx, cy), with zigzag torn ends.
 void tape(cairo_t* cr, double cx, double cy, double angle, double length, double width,
@@ -125,19 +55,6 @@ void tape(cairo_t* cr, double cx, double cy, double angle, double length, double
     setColor(cr, withAlpha(color, 0.7));
     cairo_fill(cr);
     cairo_restore(cr);
-}
-
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
-    for (int i = 0; i < 10; ++i) {
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        const double r = (i % 2) ? inner : outer;
-        if (i == 0) {
-            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        } else {
-            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        }
-    }
-    cairo_close_path(cr);
 }
 
 // ---- icons -----------------------------------------------------------------------------------
@@ -303,126 +220,6 @@ bool drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double
     }
     cairo_restore(cr);
     return known;
-}
-
-// ---- text ------------------------------------------------------------------------------------
-
-fs::path fontOf(const ArtParams& p) {
-    return p.has("font") ? p.file("font") : kDefaultFont;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (char c : text) {
-        if (c == '\n') {
-            lines.emplace_back();
-        } else {
-            lines.back() += c;
-        }
-    }
-    return lines;
-}
-
-// The ink width of one line. The shared text helper centres by the ink box without telling
-// its size, so the line is drawn on a scratch mask whose columns are scanned. -1 on a fault.
-double inkWidth(const fs::path& font, double size, const std::string& line, std::string& error) {
-    const int w = static_cast<int>(std::ceil((line.size() + 4) * size * 1.2));
-    const int h = static_cast<int>(std::ceil(size * 3));
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    cairo_t* cr = cairo_create(mask);
-    const bool ok = drawCentredText(cr, font, size, line, kInk, w / 2.0, h / 2.0, error);
-    cairo_destroy(cr);
-    cairo_surface_flush(mask);
-    int left = w, right = -1;
-    if (ok) {
-        const unsigned char* data = cairo_image_surface_get_data(mask);
-        const int stride = cairo_image_surface_get_stride(mask);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                if (data[y * stride + x] != 0) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            }
-        }
-    }
-    cairo_surface_destroy(mask);
-    if (!ok) {
-        return -1;
-    }
-    return right >= left ? right - left + 1 : 0;
-}
-
-struct TextStyle {
-    double size = 28;
-    Color4B fill = kInk;
-    Color4B outline = kNone;
-    double outlineWidth = 0;
-    double maxWidth = 0;       // shrink to fit; 0 = any width
-    double lineSpacing = 1.3;  // times the size
-};
-
-// Text (lines split at '\n') centred on (cx, cy); returns the widest line's width, or -1 after
-// reporting a fault against "text". The outline is a ring of copies under the fill: an even
-// edge without stroking the glyph outlines.
-double drawText(cairo_t* cr, const ArtParams& p, const std::string& text, TextStyle style,
-                double cx, double cy) {
-    if (text.empty()) {
-        return 0;
-    }
-    const fs::path font = fontOf(p);
-    if (font.empty()) {
-        return -1;
-    }
-    const std::vector<std::string> lines = splitLines(text);
-    std::string error;
-    double widest = 0;
-    for (const auto& line : lines) {
-        const double w = line.empty() ? 0 : inkWidth(font, style.size, line, error);
-        if (w < 0) {
-            p.error("text", error);
-            return -1;
-        }
-        widest = std::max(widest, w);
-    }
-    if (style.maxWidth > 0 && widest > style.maxWidth) {
-        const double factor = style.maxWidth / widest;
-        style.size *= factor;
-        style.outlineWidth *= std::max(factor, 0.6);
-        widest = style.maxWidth;
-    }
-    const double step = style.size * style.lineSpacing;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) {
-            continue;
-        }
-        const double y = cy + (i - (lines.size() - 1) / 2.0) * step;
-        if (style.outlineWidth > 0 && style.outline.a > 0) {
-            const int copies = 16;
-            for (int k = 0; k < copies; ++k) {
-                const double a = 2 * M_PI * k / copies;
-                drawCentredText(cr, font, style.size, lines[i], style.outline,
-                                cx + style.outlineWidth * std::cos(a),
-                                y + style.outlineWidth * std::sin(a), error);
-            }
-        }
-        if (!drawCentredText(cr, font, style.size, lines[i], style.fill, cx, y, error)) {
-            p.error("text", error);
-            return -1;
-        }
-    }
-    return widest;
-}
-
-// White words with a thin ink edge: the style's label on coloured faces.
-TextStyle labelStyle(double size, double maxWidth) {
-    TextStyle s;
-    s.size = size;
-    s.fill = kWhite;
-    s.outline = withAlpha(kInk, 0.85);
-    s.outlineWidth = std::max(1.5, size / 16);
-    s.maxWidth = maxWidth;
-    return s;
 }
 
 // ---- buttons ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // the stand-in photographs, for the game, result and photo sheets.
 #include "tools/bake/lib/PlayArt.h"
 
+#include "tools/bake/lib/ArtDraw.h"
 #include "tools/bake/lib/ArtText.h"
 
 #include <algorithm>
@@ -30,38 +31,10 @@ constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr double kButtonShadow = 6;  // room below a button's face for its shadow
 constexpr double kPressDepth = 4;    // how far a pressed face sinks
 
-void setColor(cairo_t* cr, Color4B c, double alpha = 1.0) {
-    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0 * alpha);
-}
-
-Color4B shade(Color4B c, double factor) {
-    auto ch = [&](uint8_t v) {
-        return static_cast<uint8_t>(std::clamp(std::lround(v * factor), 0L, 255L));
-    };
-    return {ch(c.r), ch(c.g), ch(c.b), c.a};
-}
-
-Color4B mix(Color4B a, Color4B b, double t) {
-    auto ch = [&](uint8_t x, uint8_t y) {
-        return static_cast<uint8_t>(std::clamp(std::lround(x + (y - x) * t), 0L, 255L));
-    };
-    return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::clamp(r, 0.0, std::min(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 // Layers that grow by a pixel each and add up to `alpha` in the middle: a blur of `blur` px
 // without a blur filter.
-void softShadow(cairo_t* cr, double x, double y, double w, double h, double r, double blur,
-                double alpha) {
+void growingShadow(cairo_t* cr, double x, double y, double w, double h, double r, double blur,
+                   double alpha) {
     const int steps = std::max(1, static_cast<int>(std::ceil(blur)));
     for (int i = steps; i >= 1; --i) {
         const double g = i;
@@ -69,26 +42,6 @@ void softShadow(cairo_t* cr, double x, double y, double w, double h, double r, d
         cairo_set_source_rgba(cr, 0, 0, 0, alpha / steps);
         cairo_fill(cr);
     }
-}
-
-void verticalGradient(cairo_t* cr, double y0, double y1, Color4B top, Color4B bottom) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(g, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0,
-                                      top.a / 255.0);
-    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0,
-                                      bottom.a / 255.0);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -104,7 +57,7 @@ struct Ink {
 };
 
 // The font every worded routine needs; an error (once) when words are asked for without one.
-std::filesystem::path fontOf(const ArtParams& p) {
+std::filesystem::path neededFont(const ArtParams& p) {
     const auto font = p.file("font");
     if (font.empty() && !p.has("font")) {
         p.error("font", "a font file is needed to draw words");
@@ -144,7 +97,7 @@ double lineHeight(const Ink& ink) {
 // Lines centred one under the other around (cx, cy).
 void writeLines(cairo_t* cr, const ArtParams& p, const Ink& ink, const std::string& text, double cx,
                 double cy) {
-    const auto lines = splitLines(text);
+    const auto lines = streamLines(text);
     const double lh = lineHeight(ink);
     for (size_t i = 0; i < lines.size(); ++i) {
         const double y = cy + (static_cast<double>(i) - (lines.size() - 1) / 2.0) * lh;
@@ -163,19 +116,6 @@ void strokeIcon(cairo_t* cr, Color4B c, double s) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
-}
-
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? inner : outer;
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        if (i == 0) {
-            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        } else {
-            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        }
-    }
-    cairo_close_path(cr);
 }
 
 void bubblePath(cairo_t* cr, double cx, double cy, double s) {
@@ -282,7 +222,7 @@ bool drawSymbol(cairo_t* cr, const ArtParams& p, double cx, double cy, double s,
                 Color4B outline) {
     const std::string glyph = p.text("glyph");
     if (!glyph.empty()) {
-        Ink ink{fontOf(p), s * 1.05, fill, outline, outline.a ? 2.0 : 0.0};
+        Ink ink{neededFont(p), s * 1.05, fill, outline, outline.a ? 2.0 : 0.0};
         writeLine(cr, p, ink, glyph, cx, cy);
         return true;
     }
@@ -314,7 +254,7 @@ bool drawSymbol(cairo_t* cr, const ArtParams& p, double cx, double cy, double s,
 void raisedFace(cairo_t* cr, double x, double y, double w, double h, double r, Color4B base,
                 bool shadow) {
     if (shadow) {
-        softShadow(cr, x + 1, y + kButtonShadow - 1, w - 2, h, r, kButtonShadow, 0.3);
+        growingShadow(cr, x + 1, y + kButtonShadow - 1, w - 2, h, r, kButtonShadow, 0.3);
     }
     roundedRect(cr, x + 1.5, y + 1.5, w - 3, h - 3, r);
     verticalGradient(cr, y, y + h, mix(base, kWhite, 0.28), base);
@@ -345,7 +285,7 @@ void drawPlayButton(cairo_t* cr, const ArtParams& p) {
     const double iconSize = p.number("iconSize", faceH * 0.5);
     const bool hasSymbol = p.has("icon") || p.has("glyph");
     const std::string layout = p.text("layout", "row");
-    Ink ink{text.empty() ? std::filesystem::path{} : fontOf(p), fontSize, fill, outline, 2};
+    Ink ink{text.empty() ? std::filesystem::path{} : neededFont(p), fontSize, fill, outline, 2};
 
     const double cy = faceY + faceH / 2;
     if (!hasSymbol) {
@@ -401,7 +341,7 @@ void drawCard(cairo_t* cr, const ArtParams& p) {
     const double side = p.number("side", taped ? 26 : 12), top = p.number("top", taped ? 24 : 8);
     const double bottom = p.number("bottom", 20), r = p.number("radius", 20);
     const double cw = w - 2 * side, ch = h - top - bottom;
-    softShadow(cr, side, top + 6, cw, ch, r, 12, p.number("shadow", 0.3));
+    growingShadow(cr, side, top + 6, cw, ch, r, 12, p.number("shadow", 0.3));
     roundedRect(cr, side, top, cw, ch, r);
     setColor(cr, p.color("color", kWhite));
     cairo_fill(cr);
@@ -422,7 +362,7 @@ void drawLabel(cairo_t* cr, const ArtParams& p) {
     } else if (shape == "circle") {
         const double d = std::min(w, h - kButtonShadow);
         faceH = d;
-        softShadow(cr, (w - d) / 2 + 2, kButtonShadow, d - 4, d - 4, d / 2, kButtonShadow, 0.3);
+        growingShadow(cr, (w - d) / 2 + 2, kButtonShadow, d - 4, d - 4, d / 2, kButtonShadow, 0.3);
         cairo_arc(cr, w / 2, d / 2, d / 2 - 3, 0, 2 * M_PI);
         verticalGradient(cr, 0, d, mix(color, kWhite, 0.3), color);
         cairo_fill_preserve(cr);
@@ -438,13 +378,13 @@ void drawLabel(cairo_t* cr, const ArtParams& p) {
 
     // Icon, words and small words stacked and centred together on the face.
     const std::string text = p.text("text"), sub = p.text("subtext");
-    Ink ink{text.empty() && sub.empty() ? std::filesystem::path{} : fontOf(p),
+    Ink ink{text.empty() && sub.empty() ? std::filesystem::path{} : neededFont(p),
             p.number("fontSize", 32), p.color("textColor", kWhite), p.color("outline", kInk),
             p.number("outlineWidth", 2.5)};
     Ink subInk{ink.font, p.number("subSize", 26), p.color("subColor", kInkSoft), {0, 0, 0, 0}, 0};
     const bool hasIcon = p.has("icon");
     const double iconSize = p.number("iconSize", faceH * 0.4), gap = 10;
-    const size_t lines = splitLines(text).size(), subLines = splitLines(sub).size();
+    const size_t lines = streamLines(text).size(), subLines = streamLines(sub).size();
     double total = lines * lineHeight(ink) + subLines * lineHeight(subInk);
     total += hasIcon ? iconSize + gap : 0;
     total += subLines && lines ? gap : 0;
@@ -481,7 +421,7 @@ void drawGauge(cairo_t* cr, const ArtParams& p) {
     const std::string part = p.text("part", "frame");
     if (part == "frame") {
         // Centred on the frame's middle, where the game centres the bar.
-        softShadow(cr, 3, 4, w - 6, h - 6, (h - 6) / 2, 3, 0.25);
+        growingShadow(cr, 3, 4, w - 6, h - 6, (h - 6) / 2, 3, 0.25);
         roundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
         setColor(cr, kWhite);
         cairo_fill_preserve(cr);
@@ -993,7 +933,7 @@ void drawPhoto(cairo_t* cr, const ArtParams& p) {
     }
     // A small print of the changed photograph with the change ringed in coral.
     const double side = 6, top = 4, bottom = 10, border = 12;
-    softShadow(cr, side, top + 3, w - 2 * side, h - top - bottom, 4, 6, 0.3);
+    growingShadow(cr, side, top + 3, w - 2 * side, h - top - bottom, 4, 6, 0.3);
     fillRect(cr, side, top, w - 2 * side, h - top - bottom, kWhite);
     const double pw = w - 2 * side - 2 * border, ph = h - top - bottom - 2 * border;
     const double scale = std::min(pw / kPhotoW, ph / kPhotoH);
