@@ -137,26 +137,6 @@ bool atomicWrite(const char* data, size_t size, const std::string& fullPath) {
     return true;
 }
 
-const char* kindName(Value::Type type) {
-    switch (type) {
-        case Value::Type::BOOLEAN:
-            return "a boolean";
-        case Value::Type::INTEGER:
-            return "an integer";
-        case Value::Type::FLOAT:
-        case Value::Type::DOUBLE:
-            return "a real";
-        case Value::Type::STRING:
-            return "a string";
-        case Value::Type::VECTOR:
-            return "an array";
-        case Value::Type::MAP:
-            return "a dict";
-        default:
-            return "nothing";
-    }
-}
-
 Value parsePlistRoot(const char* data, size_t size, const std::string& nameForLog,
                      Value::Type wanted) {
     Value root;
@@ -164,8 +144,8 @@ Value parsePlistRoot(const char* data, size_t size, const std::string& nameForLo
         return Value();
     }
     if (root.getType() != wanted) {
-        log("plist: %s: root is %s, expected %s", nameForLog.c_str(), kindName(root.getType()),
-            kindName(wanted));
+        log("plist: %s: root is %s, expected %s", nameForLog.c_str(),
+            Value::kindName(root.getType()), Value::kindName(wanted));
         return Value();
     }
     return root;

@@ -417,4 +417,25 @@ std::string Value::getDescription() const {
     return out;
 }
 
+const char* Value::kindName(Type type) {
+    switch (type) {
+        case Type::NONE:
+            return "nothing";
+        case Type::BOOLEAN:
+            return "a boolean";
+        case Type::INTEGER:
+            return "an integer";
+        case Type::FLOAT:
+        case Type::DOUBLE:
+            return "a real";
+        case Type::STRING:
+            return "a string";
+        case Type::VECTOR:
+            return "an array";
+        case Type::MAP:
+            return "a dict";
+    }
+    return "nothing";
+}
+
 }  // namespace eng

@@ -61,6 +61,9 @@ public:
 
     // A readable, indented dump for logs; map keys are sorted so dumps compare well.
     std::string getDescription() const;
+    // "a boolean", "an integer", "a real", "a string", "an array", "a dict" or "nothing": how
+    // messages about a file's content name what they found.
+    static const char* kindName(Type type);
 
     static const Value Null;
 

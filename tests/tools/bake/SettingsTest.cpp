@@ -61,34 +61,13 @@ const Value* at(const std::string& path) {
     return value;
 }
 
-const char* kindName(Value::Type type) {
-    switch (type) {
-        case Value::Type::NONE:
-            return "nothing";
-        case Value::Type::BOOLEAN:
-            return "a boolean";
-        case Value::Type::INTEGER:
-            return "an integer";
-        case Value::Type::FLOAT:
-        case Value::Type::DOUBLE:
-            return "a real";
-        case Value::Type::STRING:
-            return "a string";
-        case Value::Type::VECTOR:
-            return "an array";
-        case Value::Type::MAP:
-            return "a dict";
-    }
-    return "?";
-}
-
 ::testing::AssertionResult isKind(const std::string& path, Value::Type want) {
     const Value* v = at(path);
     if (v == nullptr)
         return ::testing::AssertionFailure() << path << " is missing";
     if (v->getType() != want) {
-        return ::testing::AssertionFailure()
-               << path << " is " << kindName(v->getType()) << ", the game reads " << kindName(want);
+        return ::testing::AssertionFailure() << path << " is " << Value::kindName(v->getType())
+                                             << ", the game reads " << Value::kindName(want);
     }
     return ::testing::AssertionSuccess();
 }

@@ -44,27 +44,6 @@ std::vector<std::string> logOf(const std::function<void()>& work) {
     return capture.lines();
 }
 
-const char* typeName(Value::Type type) {
-    switch (type) {
-        case Value::Type::NONE:
-            return "nothing";
-        case Value::Type::BOOLEAN:
-            return "a boolean";
-        case Value::Type::INTEGER:
-            return "an integer";
-        case Value::Type::FLOAT:
-        case Value::Type::DOUBLE:
-            return "a real number";
-        case Value::Type::STRING:
-            return "a string";
-        case Value::Type::VECTOR:
-            return "an array";
-        case Value::Type::MAP:
-            return "a dict";
-    }
-    return "something else";
-}
-
 // Keys "1".."n" sorted by number; anything else sorts last, as text.
 std::vector<std::string> numericKeys(const ValueMap& map) {
     std::vector<std::string> keys;
@@ -414,7 +393,8 @@ private:
             return;
         }
         auto wrongType = [&](const char* wanted) {
-            fault(file, "entry " + path + " is " + typeName(v->getType()) + ", not " + wanted,
+            fault(file,
+                  "entry " + path + " is " + Value::kindName(v->getType()) + ", not " + wanted,
                   s.why);
         };
         auto checkRange = [&](int n, const std::string& at) {
@@ -473,7 +453,7 @@ private:
                               s.why);
                     } else if (it->second.getType() != Value::Type::INTEGER) {
                         fault(file,
-                              "entry " + at + " is " + typeName(it->second.getType()) +
+                              "entry " + at + " is " + Value::kindName(it->second.getType()) +
                                   ", not an integer",
                               s.why);
                     } else {
@@ -546,8 +526,8 @@ private:
                         continue;
                     if (cue->second.getType() != Value::Type::INTEGER) {
                         fault(file,
-                              "entry " + at + "/" + key + " is " + typeName(cue->second.getType()) +
-                                  ", not a sound id",
+                              "entry " + at + "/" + key + " is " +
+                                  Value::kindName(cue->second.getType()) + ", not a sound id",
                               why);
                     } else {
                         cues_.emplace(cue->second.asInt(), at + "/" + key);
@@ -588,7 +568,7 @@ private:
                 fault(file, "no sound for id " + std::to_string(id), why);
             } else if (it->second.getType() != Value::Type::STRING) {
                 fault(file,
-                      "id " + std::to_string(id) + " is " + typeName(it->second.getType()) +
+                      "id " + std::to_string(id) + " is " + Value::kindName(it->second.getType()) +
                           ", not a file name",
                       why);
             } else if (!FileUtils::getInstance()->isFileExist(it->second.asString())) {
