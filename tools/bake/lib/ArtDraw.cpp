@@ -265,4 +265,25 @@ TextStyle labelStyle(double size, double maxWidth) {
     return s;
 }
 
+void washiTape(cairo_t* cr, double cx, double cy, double angle, double length, double width,
+               Color4B color, int teeth, double toothDepth) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    const double hl = length / 2, hw = width / 2;
+    cairo_move_to(cr, -hl, -hw);
+    cairo_line_to(cr, hl, -hw);
+    for (int i = 1; i <= teeth; ++i) {
+        cairo_line_to(cr, hl + ((i % 2) ? toothDepth : 0), -hw + width * i / teeth);
+    }
+    cairo_line_to(cr, -hl, hw);
+    for (int i = teeth - 1; i >= 0; --i) {
+        cairo_line_to(cr, -hl - ((i % 2) ? toothDepth : 0), -hw + width * i / teeth);
+    }
+    cairo_close_path(cr);
+    setColor(cr, withAlpha(color, 0.7));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace eng::bake

@@ -32,6 +32,10 @@ Color4B shade(Color4B c, double factor);
 
 // Adds a rounded rectangle to the path, the radius shrunk to fit the box.
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// A translucent (70 %) strip of washi tape centred on (cx, cy), turned by angle, with zigzag torn
+// ends of `teeth` teeth `toothDepth` px deep.
+void washiTape(cairo_t* cr, double cx, double cy, double angle, double length, double width,
+               Color4B color, int teeth, double toothDepth);
 // As roundedRect, but adds nothing for a box without area.
 void roundedRectIfAny(cairo_t* cr, double x, double y, double w, double h, double r);
 // Adds a closed five-pointed star, point up, to the path.

@@ -43,29 +43,6 @@ void print(cairo_t* cr, double x, double y, double w, double h, Color4B color, d
     cairo_new_path(cr);
 }
 
-// A translucent strip of washi tape across a corner, with torn (zigzag) ends.
-void tape(cairo_t* cr, double cx, double cy, double angle, double length, double width,
-          Color4B color) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, angle);
-    const double hl = length / 2, hw = width / 2;
-    const int teeth = 5;
-    cairo_move_to(cr, -hl, -hw);
-    cairo_line_to(cr, hl, -hw);
-    for (int i = 1; i <= teeth; ++i) {
-        cairo_line_to(cr, hl + ((i % 2) ? 4 : 0), -hw + width * i / teeth);
-    }
-    cairo_line_to(cr, -hl, hw);
-    for (int i = teeth - 1; i >= 0; --i) {
-        cairo_line_to(cr, -hl - ((i % 2) ? 4 : 0), -hw + width * i / teeth);
-    }
-    cairo_close_path(cr);
-    setColor(cr, withAlpha(color, 0.7));
-    cairo_fill(cr);
-    cairo_restore(cr);
-}
-
 void sparkle(cairo_t* cr, double cx, double cy, double r, Color4B color) {
     cairo_move_to(cr, cx, cy - r);
     cairo_curve_to(cr, cx, cy, cx, cy, cx + r, cy);
@@ -428,8 +405,8 @@ void drawCard(cairo_t* cr, const ArtParams& p) {
     if (flag(p, "tape")) {
         // Tape across the top-left and bottom-right corners; its ends stay inside the frame.
         const double len = std::min(120.0, cw * 0.3), reach = len * 0.354 + 14;
-        tape(cr, reach, reach, -M_PI / 4, len, 34, p.color("tapeA", kCoral));
-        tape(cr, w - reach, h - reach, -M_PI / 4, len, 34, p.color("tapeB", kTeal));
+        washiTape(cr, reach, reach, -M_PI / 4, len, 34, p.color("tapeA", kCoral), 5, 4);
+        washiTape(cr, w - reach, h - reach, -M_PI / 4, len, 34, p.color("tapeB", kTeal), 5, 4);
     }
     const std::string text = p.text("text");
     if (!text.empty()) {

@@ -34,29 +34,6 @@ constexpr Color4B kNone{0, 0, 0, 0};
 
 // ---- colour and shape helpers ----------------------------------------------------------------
 
-// A strip of washi tape centred on (cx, cy), with zigzag torn ends.
-void tape(cairo_t* cr, double cx, double cy, double angle, double length, double width,
-          Color4B color) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, angle);
-    const double hl = length / 2, hw = width / 2;
-    const int teeth = 6;
-    cairo_move_to(cr, -hl, -hw);
-    cairo_line_to(cr, hl, -hw);
-    for (int i = 1; i <= teeth; ++i) {
-        cairo_line_to(cr, hl + ((i % 2) ? 3 : 0), -hw + width * i / teeth);
-    }
-    cairo_line_to(cr, -hl, hw);
-    for (int i = teeth - 1; i >= 0; --i) {
-        cairo_line_to(cr, -hl - ((i % 2) ? 3 : 0), -hw + width * i / teeth);
-    }
-    cairo_close_path(cr);
-    setColor(cr, withAlpha(color, 0.7));
-    cairo_fill(cr);
-    cairo_restore(cr);
-}
-
 // ---- icons -----------------------------------------------------------------------------------
 
 // Simple rounded line drawings in a box of `s` pixels centred on (cx, cy). The stroke follows
@@ -389,10 +366,10 @@ void drawPrint(cairo_t* cr, const ArtParams& p) {
     }
     if (flag(p, "tape")) {
         const double len = std::min(130.0, std::min(b.w, b.h) * 0.22), width = len * 0.3;
-        tape(cr, b.x + len * 0.3, b.y + len * 0.26, -M_PI / 4, len, width,
-             p.color("tapeA", kCoral));
-        tape(cr, b.x + b.w - len * 0.3, b.y + len * 0.26, M_PI / 4, len, width,
-             p.color("tapeB", kTeal));
+        washiTape(cr, b.x + len * 0.3, b.y + len * 0.26, -M_PI / 4, len, width,
+                  p.color("tapeA", kCoral), 6, 3);
+        washiTape(cr, b.x + b.w - len * 0.3, b.y + len * 0.26, M_PI / 4, len, width,
+                  p.color("tapeB", kTeal), 6, 3);
     }
 }
 
@@ -530,8 +507,8 @@ void drawLogo(cairo_t* cr, const ArtParams& p) {
     roundedRect(cr, -cw / 2, -ch / 2, cw, ch, 20);
     fillVertical(cr, kWhite, mix(kWhite, kPaperDark, 0.25), -ch / 2, ch / 2);
     cairo_new_path(cr);
-    tape(cr, -cw / 2 + 26, -ch / 2 + 10, -M_PI / 5, 110, 30, kCoral);
-    tape(cr, cw / 2 - 26, -ch / 2 + 10, M_PI / 5, 110, 30, kTeal);
+    washiTape(cr, -cw / 2 + 26, -ch / 2 + 10, -M_PI / 5, 110, 30, kCoral, 6, 3);
+    washiTape(cr, cw / 2 - 26, -ch / 2 + 10, M_PI / 5, 110, 30, kTeal, 6, 3);
 
     // The name: its first word in coral, the rest in teal, a camera before it.
     const std::string text = p.text("text", "Aha Photo");
