@@ -29,10 +29,12 @@ bench: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target engine_bench
 	$(BUILD)/bench/engine_bench
 
-# The game's asset folder, baked from the sources in assets/ (incremental; FORCE=1 rebakes all).
+# The game's asset folder, baked from the sources in assets/ (incremental; FORCE=1 rebakes all),
+# then checked against everything the game loads: a broken pack fails the build.
 assets: deps configure
-	cmake --build $(BUILD) -j $(JOBS) --target aha-bake
+	cmake --build $(BUILD) -j $(JOBS) --target aha-bake aha-lint
 	$(BUILD)/tools/aha-bake --src assets --out $(BUILD)/assets $(if $(FORCE),--force,)
+	$(BUILD)/tools/aha-lint $(BUILD)/assets
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -12,6 +12,8 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev
   libcairo2-dev libfreetype-dev
   fonts-motoya-l-maruberi fonts-dejavu-core
+  # The stages' photographs (credits in assets/stages/CREDITS.md).
+  mate-backgrounds plasma-workspace-wallpapers lomiri-wallpapers-20.04 lomiri-wallpapers-16.04
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "engine/media/Image.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "tests/tools/bake/BakeTestFiles.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/Baker.h"
 #include "tools/bake/lib/CopyStep.h"
@@ -33,17 +34,8 @@ namespace {
 
 const fs::path kSample = fs::path(__FILE__).parent_path() / "fixtures" / "sample";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using eng::bake::testing::readFile;
+using eng::bake::testing::writeFile;
 
 // Every file under dir (relative path -> bytes), to prove what a bake did or did not touch.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {

@@ -1,5 +1,6 @@
 // The font baker: glyph sets from the game's texts, the fonts.json rules, packing, and real bakes
 // from the Debian font read back through eng::BMFont and eng::Image.
+#include "tests/tools/bake/BakeTestFiles.h"
 #include "tools/bake/lib/FontBaker.h"
 
 #include <gtest/gtest.h>
@@ -29,17 +30,8 @@ namespace {
 const fs::path kRepo = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
 const char* kFontFile = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using eng::bake::testing::readFile;
+using eng::bake::testing::writeFile;
 
 bool anyLineContains(const BakeContext& ctx, const std::string& fragment) {
     for (const BakeContext::Line& line : ctx.lines()) {

@@ -2,6 +2,7 @@
 // pixel exactly), determinism, and that a bad manifest is named and costs only itself.
 #include "engine/base/Log.h"
 #include "engine/media/Image.h"
+#include "tests/tools/bake/BakeTestFiles.h"
 #include "tools/bake/lib/Baker.h"
 #include "tools/bake/lib/PictureStep.h"
 
@@ -20,17 +21,8 @@ using eng::bake::PictureStep;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using eng::bake::testing::readFile;
+using eng::bake::testing::writeFile;
 
 struct Rgba {
     int r, g, b, a;

@@ -1,6 +1,7 @@
 // The sound bake: WAV files the mixer can play, a catalogue the engine reads, effects that start
 // and end in silence, music loops without a seam, and the same bytes on every bake.
 #include <gtest/gtest.h>
+#include "tests/tools/bake/BakeTestFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,17 +27,8 @@ namespace {
 
 const fs::path kAssets = fs::path(__FILE__).parent_path() / "../../../assets";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
+using eng::bake::testing::readFile;
+using eng::bake::testing::writeFile;
 
 fs::path freshDir(const std::string& name) {
     fs::path d = fs::temp_directory_path() / ("aha-sound-" + name + "-" + std::to_string(getpid()));

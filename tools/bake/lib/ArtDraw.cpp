@@ -120,6 +120,21 @@ void softShadowIfAny(cairo_t* cr, double x, double y, double w, double h, double
 
 // ---- gradients --------------------------------------------------------------------------------
 
+void albumPaper(cairo_t* cr, double w, double h) {
+    constexpr Color4B paper{250, 243, 230, 255};
+    constexpr Color4B paperDark{236, 222, 200, 255};
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillVertical(cr, paper, mix(paper, paperDark, 0.5), 0, h);
+    cairo_new_path(cr);
+    setColor(cr, withAlpha(paperDark, 0.9));
+    for (double y = 24; y < h; y += 40) {
+        for (double x = 24; x < w; x += 40) {
+            cairo_arc(cr, x, y, 2.2, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    }
+}
+
 void verticalGradient(cairo_t* cr, double y0, double y1, Color4B top, Color4B bottom) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgba(g, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0,

@@ -51,6 +51,10 @@ void softShadow(cairo_t* cr, double x, double y, double w, double h, double r, d
 void softShadowIfAny(cairo_t* cr, double x, double y, double w, double h, double r, double blur,
                      double alpha);
 
+// The album page: warm paper darkening a little downwards with a faint dotted grid, like the
+// pages of a scrapbook. Fills 0, 0, w, h.
+void albumPaper(cairo_t* cr, double w, double h);
+
 // ---- gradients --------------------------------------------------------------------------------
 
 // Sets a top-to-bottom gradient from y0 to y1 as the source; the current path is kept.

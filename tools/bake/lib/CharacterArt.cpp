@@ -976,20 +976,6 @@ void drawWords(cairo_t* cr, const ArtParams& p) {
 
 // ---- cover pictures --------------------------------------------------------------------------
 
-void paperBackground(cairo_t* cr, double w, double h) {
-    cairo_rectangle(cr, 0, 0, w, h);
-    fillVertical(cr, kPaper, mix(kPaper, kPaperDark, 0.5), 0, h);
-    cairo_new_path(cr);
-    // A faint dotted grid, like the pages of a scrapbook.
-    setColor(cr, withAlpha(kPaperDark, 0.9));
-    for (double y = 24; y < h; y += 40) {
-        for (double x = 24; x < w; x += 40) {
-            cairo_arc(cr, x, y, 2.2, 0, 2 * M_PI);
-            cairo_fill(cr);
-        }
-    }
-}
-
 void printPlaced(cairo_t* cr, double cx, double cy, double width, double angle,
                  const std::string& picture, Color4B tape) {
     cairo_save(cr);
@@ -1036,7 +1022,7 @@ void titleText(cairo_t* cr, const ArtParams& p, double size, double cx, double c
 void drawCover(cairo_t* cr, const ArtParams& p) {
     const double w = p.width(), h = p.height();
     const auto font = fontOf(p);
-    paperBackground(cr, w, h);
+    albumPaper(cr, w, h);
     const std::string sub = p.text("sub", "Spot what changes in the photo!");
     if (h >= w) {
         cairo_scale(cr, w / 640.0, h / 1136.0);

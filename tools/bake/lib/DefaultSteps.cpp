@@ -5,6 +5,7 @@
 #include "tools/bake/lib/PictureStep.h"
 #include "tools/bake/lib/SheetStep.h"
 #include "tools/bake/lib/SoundBaker.h"
+#include "tools/bake/lib/StageStep.h"
 
 namespace eng::bake {
 
@@ -17,7 +18,7 @@ BakeStepList makeDefaultSteps(const std::filesystem::path& srcDir) {
     for (const auto& manifest : globSources(srcDir, "pictures/*.json")) {
         steps.push_back(std::make_unique<PictureStep>(manifest));
     }
-    for (auto* family : {&makeFontSteps, &makeSoundSteps}) {
+    for (auto* family : {&makeFontSteps, &makeSoundSteps, &makeStageSteps}) {
         for (auto& step : family(srcDir)) {
             steps.push_back(std::move(step));
         }

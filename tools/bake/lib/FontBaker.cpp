@@ -182,6 +182,12 @@ GlyphSet FontBaker::collectGlyphs(const FontConfig& config, BakeContext& ctx) {
             glyphs.addLayoutText(bytes, file);
         }
     }
+    for (const std::string& file : globSources(ctx.srcDir(), kStagePattern)) {
+        std::string bytes;
+        if (ctx.readSource(file, bytes)) {
+            glyphs.addStoryText(bytes, file);
+        }
+    }
     for (const std::string& error : glyphs.errors()) {
         ctx.fail(error);
     }
@@ -341,7 +347,8 @@ std::vector<std::string> FontBakeStep::inputs(const std::filesystem::path& srcDi
     if (FontConfig::parse(json, FontBaker::kConfigFile, config, error)) {
         files.push_back(config.file);
     }
-    for (const char* pattern : {FontBaker::kSettingsPattern, FontBaker::kLayoutPattern}) {
+    for (const char* pattern :
+         {FontBaker::kSettingsPattern, FontBaker::kLayoutPattern, FontBaker::kStagePattern}) {
         std::vector<std::string> found = globSources(srcDir, pattern);
         files.insert(files.end(), found.begin(), found.end());
     }

@@ -21,9 +21,11 @@ public:
     static constexpr const char* kConfigFile = "fonts/fonts.json";
     static constexpr const char* kSettingsPattern = "settings/*.plist";
     static constexpr const char* kLayoutPattern = "layouts/*.json";
+    // Stage recipes: their stories become scenarios of the settings.
+    static constexpr const char* kStagePattern = "stages/*.json";
 
-    // The base set, the config's extra characters, and every text of every settings plist and
-    // layout under ctx's src folder. Unreadable sources are reported through ctx.fail().
+    // The base set, the config's extra characters, and every text of every settings plist,
+    // layout and stage story under ctx's src folder. Unreadable sources are reported through ctx.fail().
     static GlyphSet collectGlyphs(const FontConfig& config, BakeContext& ctx);
 
     // One message per text and character the face cannot draw (or a bitmap font cannot hold:

@@ -175,6 +175,27 @@ bool GlyphSet::addLayoutText(std::string_view layoutJson, const std::string& fil
     return true;
 }
 
+bool GlyphSet::addStoryText(std::string_view recipeJson, const std::string& fileForMessages) {
+    nlohmann::json doc = nlohmann::json::parse(recipeJson, nullptr, false);
+    if (doc.is_discarded()) {
+        errors_.push_back(fileForMessages + ": not valid JSON");
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("story") || !doc["story"].is_array()) {
+        return true;  // the stage step reports a recipe without a story
+    }
+    int index = 0;
+    for (const auto& line : doc["story"]) {
+        const GlyphUse use{fileForMessages, "story/" + std::to_string(++index)};
+        if (line.is_string()) {
+            addText(line.get<std::string>(), use);
+        } else if (line.is_object() && line.contains("contents") && line["contents"].is_string()) {
+            addText(line["contents"].get<std::string>(), use);
+        }
+    }
+    return true;
+}
+
 std::string GlyphSet::describe(const GlyphUse& use) {
     return use.key.empty() ? use.file : use.file + ": " + use.key;
 }

@@ -32,6 +32,10 @@ public:
     // Every widget's "text" string of a layout, keyed by the widget's path of names
     // ("Top/panel/title"; an unnamed child is "#index"). False with an error on broken JSON.
     bool addLayoutText(std::string_view layoutJson, const std::string& fileForMessages);
+    // Every line of a stage recipe's "story" (a text, or an object's "contents"), keyed
+    // "story/<line>". Files without a story (the stage list, the photo catalogue) add nothing.
+    // False with an error on broken JSON.
+    bool addStoryText(std::string_view recipeJson, const std::string& fileForMessages);
 
     // Sorted by code point: the order glyphs are baked in.
     const std::map<char32_t, std::vector<GlyphUse>>& characters() const { return chars_; }

@@ -19,11 +19,6 @@ namespace eng::bake {
 //                 20, else 12 / 8 / 20)
 //  "play_bar":    color (white), accent (coral): the navigation bar's strip
 //  "play_gauge":  part ("frame" | "bar"): the time gauge
-//  "play_photo":  scene ("meadow" | "beach" | "town" | "lake" | "table"), seed, change (what
-//                 appears: "balloon", "bird", "flower", "star", "boat", "apple", "cloud",
-//                 "butterfly", "light"), cell (the answer cell it sits in, 1..100), removed (1:
-//                 it disappears instead), look ("before" | "after" | "detail": the after
-//                 photograph as a small print with the change ringed)
 // Icons: home, grid, replay, next, detail, story, bubble, question, star, dots.
 void addPlayArt(ArtRegistry& registry);
 

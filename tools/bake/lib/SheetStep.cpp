@@ -6,6 +6,7 @@
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/PlistWriter.h"
 #include "tools/bake/lib/PngWriter.h"
+#include "tools/bake/lib/SheetAtlas.h"
 #include "tools/bake/lib/SheetPacker.h"
 
 #include <nlohmann/json.hpp>
@@ -23,20 +24,6 @@ using nlohmann::json;
 
 namespace {
 
-// One frame's pixels, premultiplied ARGB32 in native byte order, rows without padding.
-struct FramePixels {
-    std::string name;
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> argb;
-};
-
-uint32_t premultiply(const uint8_t* rgba) {
-    const uint32_t a = rgba[3];
-    auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
-    return (a << 24) | (pm(rgba[0]) << 16) | (pm(rgba[1]) << 8) | pm(rgba[2]);
-}
-
 bool readSize(const json& v, int& w, int& h) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) {
         return false;
@@ -44,14 +31,6 @@ bool readSize(const json& v, int& w, int& h) {
     w = v[0].get<int>();
     h = v[1].get<int>();
     return w >= 1 && h >= 1;
-}
-
-std::string sizeText(int w, int h) {
-    return "{" + std::to_string(w) + "," + std::to_string(h) + "}";
-}
-
-std::string rectText(int x, int y, int w, int h) {
-    return "{{" + std::to_string(x) + "," + std::to_string(y) + "}," + sizeText(w, h) + "}";
 }
 
 bool parseManifest(const std::string& bytes, json& doc, std::string& error) {
@@ -134,7 +113,7 @@ void SheetStep::run(BakeContext& ctx) {
         return;
     }
 
-    std::vector<FramePixels> frames;
+    std::vector<SheetFrame> frames;
     std::set<std::string> seen;
     int index = 0;
     for (const auto& f : doc["frames"]) {
@@ -145,7 +124,7 @@ void SheetStep::run(BakeContext& ctx) {
             good = false;
             continue;
         }
-        FramePixels px;
+        SheetFrame px;
         px.name = f["name"].get<std::string>();
         const std::string at = manifest_ + ": frame " + px.name;
         if (!seen.insert(px.name).second) {
@@ -255,7 +234,7 @@ void SheetStep::run(BakeContext& ctx) {
             px.argb.resize(static_cast<size_t>(px.width) * px.height);
             const uint8_t* rgba = image.rgba().data();
             for (size_t i = 0; i < px.argb.size(); ++i) {
-                px.argb[i] = premultiply(rgba + i * 4);
+                px.argb[i] = premultipliedArgb(rgba + i * 4);
             }
         }
         frames.push_back(std::move(px));
@@ -264,83 +243,21 @@ void SheetStep::run(BakeContext& ctx) {
         return;
     }
 
-    std::vector<SheetPacker::Item> items;
-    std::map<std::string, const FramePixels*> byName;
-    for (const auto& px : frames) {
-        items.push_back({px.name, px.width, px.height});
-        byName[px.name] = &px;
-    }
-    SheetPacker::Result packed = SheetPacker::pack(items);
-    if (!packed.ok) {
-        ctx.fail(manifest_ + ": sheet " + plistPath + ": " + packed.error);
+    SheetAtlas atlas;
+    if (!buildAtlas(frames, plistPath, texturePath, atlas, error)) {
+        ctx.fail(manifest_ + ": sheet " + plistPath + ": " + error);
         return;
     }
-
-    cairo_surface_t* atlas =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, packed.width, packed.height);
-    if (cairo_surface_status(atlas) != CAIRO_STATUS_SUCCESS) {
-        ctx.fail(manifest_ + ": cannot make a " + std::to_string(packed.width) + "x" +
-                 std::to_string(packed.height) + " texture");
-        cairo_surface_destroy(atlas);
-        return;
-    }
-    cairo_surface_flush(atlas);
-    unsigned char* data = cairo_image_surface_get_data(atlas);
-    const int stride = cairo_image_surface_get_stride(atlas);
-    auto pixel = [&](int x, int y) -> uint32_t& {
-        return *reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride +
-                                            static_cast<size_t>(x) * 4);
-    };
-    const int pad = SheetPacker::kPadding;
-    ValueMap framesPlist;
-    for (const auto& place : packed.frames) {
-        const FramePixels& px = *byName.at(place.name);
-        // Each row is written with its end pixels repeated sideways, then the first and last
-        // rows are repeated up and down, which fills the corners too.
-        for (int y = 0; y < px.height; ++y) {
-            const uint32_t* row = &px.argb[static_cast<size_t>(y) * px.width];
-            for (int x = -pad; x < px.width + pad; ++x) {
-                pixel(place.x + x, place.y + y) = row[std::clamp(x, 0, px.width - 1)];
-            }
-        }
-        const size_t rowBytes = static_cast<size_t>(px.width + 2 * pad) * 4;
-        for (int k = 1; k <= pad; ++k) {
-            std::memcpy(&pixel(place.x - pad, place.y - k), &pixel(place.x - pad, place.y),
-                        rowBytes);
-            std::memcpy(&pixel(place.x - pad, place.y + px.height - 1 + k),
-                        &pixel(place.x - pad, place.y + px.height - 1), rowBytes);
-        }
-        ValueMap entry;
-        entry["frame"] = rectText(place.x, place.y, place.width, place.height);
-        entry["offset"] = "{0,0}";
-        entry["rotated"] = false;
-        entry["sourceColorRect"] = rectText(0, 0, place.width, place.height);
-        entry["sourceSize"] = sizeText(place.width, place.height);
-        framesPlist[place.name] = std::move(entry);
-    }
-    cairo_surface_mark_dirty(atlas);
     std::string png;
-    const bool encoded = encodePng(atlas, png, error);
-    cairo_surface_destroy(atlas);
-    if (!encoded) {
+    if (!encodePng(atlas.texture, png, error)) {
         ctx.fail(manifest_ + ": cannot encode " + texturePath + ": " + error);
         return;
     }
 
-    ValueMap metadata;
-    metadata["format"] = 2;
-    metadata["size"] = sizeText(packed.width, packed.height);
-    metadata["textureFileName"] = fs::path(texturePath)
-                                      .lexically_relative(fs::path(plistPath).parent_path())
-                                      .generic_string();
-    ValueMap root;
-    root["frames"] = std::move(framesPlist);
-    root["metadata"] = std::move(metadata);
-
     // The texture first: a reader that finds the new plist then also finds its texture.
-    if (ctx.writeOutput(texturePath, png) && ctx.writeOutput(plistPath, writePlist(root))) {
-        ctx.note("packed " + std::to_string(packed.frames.size()) + " frames into " + plistPath +
-                 " (" + std::to_string(packed.width) + "x" + std::to_string(packed.height) + ")");
+    if (ctx.writeOutput(texturePath, png) && ctx.writeOutput(plistPath, writePlist(atlas.plist))) {
+        ctx.note("packed " + std::to_string(atlas.frameCount) + " frames into " + plistPath + " (" +
+                 std::to_string(atlas.width) + "x" + std::to_string(atlas.height) + ")");
     }
 }
 

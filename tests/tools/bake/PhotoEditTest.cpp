@@ -1,0 +1,161 @@
+// The photo edits on small synthetic pictures: each operation does what its name says inside
+// its mask and nothing outside it, the soft edge is soft, the colour key picks only its hue,
+// and a malformed edit is refused with the member named.
+#include "tools/bake/lib/PhotoEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using eng::bake::ChangeMask;
+using eng::bake::Photo;
+using eng::bake::PhotoEdit;
+using eng::bake::PixelBox;
+using nlohmann::json;
+
+namespace {
+
+// 80 x 60: the left half red, the right half blue, with a green square at 50..60 x 20..30.
+Photo fixture() {
+    Photo p(80, 60);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            uint8_t* px = p.at(x, y);
+            const bool green = x >= 50 && x < 60 && y >= 20 && y < 30;
+            px[0] = green ? 40 : (x < 40 ? 200 : 30);
+            px[1] = green ? 180 : 40;
+            px[2] = green ? 40 : (x < 40 ? 30 : 200);
+        }
+    }
+    return p;
+}
+
+PhotoEdit edit(const std::string& text) {
+    PhotoEdit e;
+    std::string error;
+    EXPECT_TRUE(PhotoEdit::parse(json::parse(text), e, error)) << error;
+    return e;
+}
+
+int maxDiff(const Photo& a, const Photo& b, int x, int y) {
+    int d = 0;
+    for (int k = 0; k < 3; ++k) {
+        d = std::max(d, std::abs(a.at(x, y)[k] - b.at(x, y)[k]));
+    }
+    return d;
+}
+
+}  // namespace
+
+TEST(PhotoEdit, EachOperationChangesOnlyInsideItsMask) {
+    struct Case {
+        const char* name;
+        const char* edit;
+        int insideX, insideY;  // a pixel the edit must change
+    };
+    const Case cases[] = {
+        {"hue", R"({"op": "hue", "degrees": 120, "mask": {"ellipse": [20, 30, 10, 10]}})", 20, 30},
+        {"clone", R"({"op": "clone", "from": [35, -5], "mask": {"ellipse": [20, 30, 8, 8]}})", 20,
+         30},
+        {"scale",
+         R"({"op": "scale", "center": [55, 25], "factor": 2, "mask": {"ellipse": [55, 25, 12, 12]}})",
+         47, 25},
+        {"tint", R"({"op": "tint", "color": [255, 255, 255], "amount": 0.8,
+                     "mask": {"polygon": [[10, 20], [30, 20], [30, 40], [10, 40]]}})",
+         20, 30},
+        {"exposure", R"({"op": "exposure", "factor": 0.3, "mask": {"ellipse": [60, 40, 6, 6]}})",
+         60, 40},
+        {"mirror", R"({"op": "mirror", "axis": 40, "mask": {"ellipse": [36, 30, 6, 6]}})", 37, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Photo before = fixture();
+        Photo after = before;
+        edit(c.edit).apply(after);
+        EXPECT_GE(maxDiff(before, after, c.insideX, c.insideY), 40);
+        // The corners lie far outside every mask.
+        for (auto [x, y] : {std::pair{0, 0}, {79, 0}, {0, 59}, {79, 59}}) {
+            EXPECT_EQ(maxDiff(before, after, x, y), 0) << x << "," << y;
+        }
+    }
+}
+
+TEST(PhotoEdit, CloneCopiesTheSourcePixelsExactlyInTheMaskCentre) {
+    const Photo before = fixture();
+    Photo after = before;
+    // The blue at x + 40 replaces the red around (20, 10).
+    edit(R"({"op": "clone", "from": [40, 0], "mask": {"ellipse": [20, 10, 8, 8], "feather": 4}})")
+        .apply(after);
+    EXPECT_EQ(maxDiff(after, before, 20, 10) > 0, true);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(after.at(20, 10)[k], before.at(60, 10)[k]);
+    }
+}
+
+TEST(ChangeMask, SoftEdgeFadesAcrossTheFeather) {
+    ChangeMask mask;
+    std::string error;
+    ASSERT_TRUE(ChangeMask::parse(json::parse(R"({"ellipse": [40, 30, 20, 20], "feather": 10})"),
+                                  mask, error))
+        << error;
+    const Photo photo = fixture();
+    PixelBox box;
+    const std::vector<float> m = mask.render(photo, box);
+    auto at = [&](int x, int y) { return m[static_cast<size_t>(y) * photo.width + x]; };
+    EXPECT_FLOAT_EQ(at(40, 30), 1.0f);  // centre
+    EXPECT_GT(at(59, 30), 0.2f);        // on the outline: half way
+    EXPECT_LT(at(59, 30), 0.8f);
+    EXPECT_FLOAT_EQ(at(70, 30), 0.0f);  // beyond the feather
+    EXPECT_GE(box.left, 14);
+    EXPECT_LE(box.right, 66);
+}
+
+TEST(ChangeMask, ColourKeyTakesOnlyPixelsOfItsHue) {
+    ChangeMask mask;
+    std::string error;
+    // Covers the whole picture, keyed to green: only the square may take part.
+    ASSERT_TRUE(ChangeMask::parse(json::parse(R"({"polygon": [[0, 0], [80, 0], [80, 60], [0, 60]],
+        "feather": 0, "key": {"hue": [90, 150], "soft": 5}})"),
+                                  mask, error))
+        << error;
+    const Photo photo = fixture();
+    PixelBox box;
+    const std::vector<float> m = mask.render(photo, box);
+    auto at = [&](int x, int y) { return m[static_cast<size_t>(y) * photo.width + x]; };
+    EXPECT_GT(at(55, 25), 0.9f);
+    EXPECT_EQ(at(20, 30), 0.0f);
+    EXPECT_EQ(at(70, 10), 0.0f);
+    EXPECT_GE(box.left, 47);
+    EXPECT_LE(box.right, 63);
+}
+
+TEST(PhotoEdit, MalformedEditsAreRefusedWithTheMemberNamed) {
+    struct Case {
+        const char* edit;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {R"([])", "must be an object"},
+        {R"({"op": "blur", "mask": {"ellipse": [1, 1, 1, 1]}})", "\"op\""},
+        {R"({"op": "hue"})", "\"mask\""},
+        {R"({"op": "hue", "mask": {"ellipse": [1, 1, 0, 1]}})", "radii"},
+        {R"({"op": "hue", "mask": {"ellipse": [1, 1, 1, 1], "polygon": [[0, 0], [1, 0], [1, 1]]}})",
+         "exactly one"},
+        {R"({"op": "hue", "mask": {"polygon": [[0, 0], [1, 0]]}})", "three"},
+        {R"({"op": "hue", "mask": {"ellipse": [1, 1, 1, 1], "feather": -2}})", "feather"},
+        {R"({"op": "hue", "mask": {"ellipse": [1, 1, 1, 1], "key": {"hue": 5}}})", "key"},
+        {R"({"op": "hue", "degrees": "a lot", "mask": {"ellipse": [1, 1, 1, 1]}})", "degrees"},
+        {R"({"op": "clone", "mask": {"ellipse": [1, 1, 1, 1]}})", "\"from\""},
+        {R"({"op": "scale", "center": [1, 1], "factor": 0, "mask": {"ellipse": [1, 1, 1, 1]}})",
+         "factor"},
+        {R"({"op": "tint", "color": [1, 2], "mask": {"ellipse": [1, 1, 1, 1]}})", "color"},
+        {R"({"op": "mirror", "mask": {"ellipse": [1, 1, 1, 1]}})", "axis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        PhotoEdit e;
+        std::string error;
+        EXPECT_FALSE(PhotoEdit::parse(json::parse(c.edit), e, error));
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,432 @@
+// Both pictures lay a photograph on a white print: a soft shadow, the face, and the photo in a
+// window with slightly rounded corners, scaled with cairo's good filter. The ring is placed
+// from the change box through the same scale as the photo, so it lands on the change whatever
+// the print's size or tilt.
+#include "tools/bake/lib/StageArt.h"
+
+#include "tools/bake/lib/ArtDraw.h"
+#include "tools/bake/lib/ArtText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+namespace eng::bake {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Color4B kPaper{250, 243, 230, 255};
+constexpr Color4B kPaperDark{236, 222, 200, 255};
+constexpr Color4B kInk{84, 62, 46, 255};
+constexpr Color4B kCoral{232, 112, 84, 255};
+constexpr Color4B kTeal{72, 150, 152, 255};
+constexpr Color4B kGold{242, 190, 78, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+
+// cairo's own limit on the side of an image surface.
+constexpr int kMaxPhotoSide = 32767;
+
+// The sizes the pictures are designed at; other sizes scale the design.
+constexpr double kDetailW = 360, kDetailH = 286;
+constexpr double kShareW = 1200, kShareH = 630;
+
+std::string sizeText(int w, int h) {
+    return std::to_string(w) + " x " + std::to_string(h);
+}
+
+std::string boxText(const PixelBox& b) {
+    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") - (" +
+           std::to_string(b.right) + ", " + std::to_string(b.bottom) + ")";
+}
+
+// Why `photo` cannot be drawn, or "" when it can; `name` says which photo.
+std::string photoFault(const Photo& photo, const std::string& name) {
+    if (photo.empty()) {
+        return "the " + name + " photo is empty (" + sizeText(photo.width, photo.height) + ")";
+    }
+    if (photo.width > kMaxPhotoSide || photo.height > kMaxPhotoSide) {
+        return "the " + name + " photo is too large (" + sizeText(photo.width, photo.height) +
+               ", at most " + std::to_string(kMaxPhotoSide) + " a side)";
+    }
+    const size_t needed = static_cast<size_t>(photo.width) * photo.height * 3;
+    if (photo.rgb.size() != needed) {
+        return "the " + name + " photo holds " + std::to_string(photo.rgb.size()) +
+               " bytes of pixels, " + std::to_string(needed) + " expected for " +
+               sizeText(photo.width, photo.height);
+    }
+    return "";
+}
+
+// The part of `change` inside the photo; a box reaching past an edge still rings what it can.
+PixelBox insidePhoto(const Photo& photo, const PixelBox& change) {
+    return {std::max(change.left, 0), std::max(change.top, 0), std::min(change.right, photo.width),
+            std::min(change.bottom, photo.height)};
+}
+
+std::string changeFault(const Photo& photo, const PixelBox& change) {
+    if (change.empty()) {
+        return "the change box " + boxText(change) + " is empty";
+    }
+    if (insidePhoto(photo, change).empty()) {
+        return "the change box " + boxText(change) + " lies outside the " +
+               sizeText(photo.width, photo.height) + " photo";
+    }
+    return "";
+}
+
+// The first of several faults, or "" when there is none.
+std::string firstFault(std::initializer_list<std::string> faults) {
+    for (const std::string& fault : faults) {
+        if (!fault.empty()) {
+            return fault;
+        }
+    }
+    return "";
+}
+
+std::string sizeFault(const char* picture, int width, int height) {
+    if (width > 0 && height > 0) {
+        return "";
+    }
+    return std::string("the ") + picture + " needs a size above 0, got " + sizeText(width, height);
+}
+
+// A cairo fault seen after drawing (out of memory, a surface in error): named, not ignored.
+bool cairoOk(cairo_t* cr, std::string& error) {
+    if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
+        return true;
+    }
+    error = std::string("cairo: ") + cairo_status_to_string(cairo_status(cr));
+    return false;
+}
+
+// Where a photo sits: its window on the print and the scale from photo pixels into it.
+struct Window {
+    double x = 0, y = 0, w = 0, h = 0;
+    double scale = 1;
+};
+
+// The largest window of the photo's shape inside boxW x boxH, at (x, y).
+Window fitPhoto(const Photo& photo, double x, double y, double boxW, double boxH) {
+    Window win;
+    win.scale = std::min(boxW / photo.width, boxH / photo.height);
+    win.w = photo.width * win.scale;
+    win.h = photo.height * win.scale;
+    win.x = x;
+    win.y = y;
+    return win;
+}
+
+// A white print face with the album's soft drop shadow (offset 0, 6; blur 12; black 30 %) and a
+// faint paper edge, so the print still reads when it lies on a white card.
+void printFace(cairo_t* cr, double x, double y, double w, double h, double radius, double unit) {
+    softShadow(cr, x, y + 6 * unit, w, h, radius, 12 * unit, 0.3);
+    roundedRect(cr, x, y, w, h, radius);
+    setColor(cr, kWhite);
+    cairo_fill_preserve(cr);
+    setColor(cr, kPaperDark, 0.8);
+    cairo_set_line_width(cr, unit);
+    cairo_stroke(cr);
+}
+
+void drawPhoto(cairo_t* cr, cairo_surface_t* photo, const Window& win, double radius, double unit) {
+    cairo_save(cr);
+    roundedRect(cr, win.x, win.y, win.w, win.h, radius);
+    cairo_clip(cr);
+    cairo_translate(cr, win.x, win.y);
+    cairo_scale(cr, win.scale, win.scale);
+    cairo_set_source_surface(cr, photo, 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    // Edge pixels repeat outward, so the filter does not pull black in at the photo's edges.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    // A hairline frame keeps a pale sky from melting into the white border.
+    roundedRect(cr, win.x, win.y, win.w, win.h, radius);
+    setColor(cr, kInk, 0.15);
+    cairo_set_line_width(cr, unit);
+    cairo_stroke(cr);
+}
+
+// The coral ring with a white rim around the change: on any photo one of the two stands out,
+// and a faint shadow lifts it off the picture. The caller clips it to the print.
+void ringChange(cairo_t* cr, const Window& win, const PixelBox& change, double unit) {
+    const double s = win.scale;
+    const double cx = win.x + (change.left + change.right) / 2.0 * s;
+    const double cy = win.y + (change.top + change.bottom) / 2.0 * s;
+    // Just outside the box's corners, but never so small that a tiny change hides the ring.
+    const double radius =
+        std::max(std::hypot(change.width(), change.height()) / 2 * s + 8 * unit, 22 * unit);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy + 1.5 * unit, radius, 0, 2 * M_PI);
+    strokePath(cr, withAlpha({0, 0, 0, 255}, 0.22), 13 * unit);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+    strokePath(cr, withAlpha(kWhite, 0.95), 10 * unit);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+    strokePath(cr, kCoral, 5 * unit);
+}
+
+// Words with a rim: copies in `rim` around a small circle, then the words in `fill` on top.
+bool rimmedText(cairo_t* cr, const fs::path& font, double size, const std::string& text,
+                Color4B fill, Color4B rim, double rimWidth, double cx, double cy,
+                std::string& error) {
+    if (text.empty()) {
+        return true;
+    }
+    if (rimWidth > 0 && rim.a > 0) {
+        constexpr int kCopies = 16;
+        for (int i = 0; i < kCopies; ++i) {
+            const double a = 2 * M_PI * i / kCopies;
+            if (!drawCentredText(cr, font, size, text, rim, cx + std::cos(a) * rimWidth,
+                                 cy + std::sin(a) * rimWidth, error)) {
+                return false;
+            }
+        }
+    }
+    return drawCentredText(cr, font, size, text, fill, cx, cy, error);
+}
+
+// ---- the share picture, in 1200 x 630 design units ---------------------------------------------
+
+constexpr double kShareMargin = 56;
+constexpr double kHeaderY = 62;
+constexpr double kTitleSize = 64;
+constexpr double kSubtitleSize = 40;
+constexpr double kHeaderGap = 64;  // between title and subtitle, with a star in it
+
+constexpr double kPrintBorder = 16;
+constexpr double kPrintBand = 70;  // the wider bottom border that carries the caption
+constexpr double kPhotoBoxW = 468, kPhotoBoxH = 351;
+constexpr double kPrintGap = 92;  // between the two prints, with the arrow in it
+constexpr double kPrintsY = 364;  // the prints' centre line
+constexpr double kCaptionSize = 42;
+
+struct SharePrint {
+    const Photo& photo;
+    cairo_surface_t* surface;
+    double cx, angle;
+    const char* caption;
+    Color4B captionColor;
+    Color4B tapeLeft, tapeRight;
+    const PixelBox* ring;  // null: no ring
+};
+
+bool drawSharePrint(cairo_t* cr, const SharePrint& print, const fs::path& font,
+                    std::string& error) {
+    Window win = fitPhoto(print.photo, 0, 0, kPhotoBoxW, kPhotoBoxH);
+    const double faceW = win.w + 2 * kPrintBorder;
+    const double faceH = win.h + kPrintBorder + kPrintBand;
+    cairo_save(cr);
+    cairo_translate(cr, print.cx, kPrintsY);
+    cairo_rotate(cr, print.angle);
+    const double left = -faceW / 2, top = -faceH / 2;
+    printFace(cr, left, top, faceW, faceH, 10, 1);
+    win.x = left + kPrintBorder;
+    win.y = top + kPrintBorder;
+    drawPhoto(cr, print.surface, win, 4, 1);
+    const bool ok = rimmedText(cr, font, kCaptionSize, print.caption, print.captionColor, kWhite, 0,
+                               0, top + faceH - kPrintBand / 2 - 2, error);
+    washiTape(cr, left + 22, top + 6, -0.7, 110, 32, print.tapeLeft, 6, 4);
+    washiTape(cr, left + faceW - 22, top + 6, 0.7, 110, 32, print.tapeRight, 6, 4);
+    // Over the tape: a change in a corner must not hide under it.
+    if (print.ring) {
+        cairo_save(cr);
+        roundedRect(cr, left, top, faceW, faceH, 10);
+        cairo_clip(cr);
+        ringChange(cr, win, *print.ring, 1.4);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+    return ok;
+}
+
+// A chunky coral arrow from the before print to the after print.
+void shareArrow(cairo_t* cr, double cx, double cy) {
+    auto trace = [&] {
+        cairo_move_to(cr, cx - 26, cy);
+        cairo_line_to(cr, cx + 18, cy);
+        cairo_move_to(cr, cx + 2, cy - 18);
+        cairo_line_to(cr, cx + 22, cy);
+        cairo_line_to(cr, cx + 2, cy + 18);
+    };
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_translate(cr, 0, 3);
+    trace();
+    strokePath(cr, withAlpha(kInk, 0.2), 22);
+    cairo_translate(cr, 0, -3);
+    trace();
+    strokePath(cr, kWhite, 22);
+    trace();
+    strokePath(cr, kCoral, 12);
+    cairo_restore(cr);
+}
+
+// One line: the title in the album's coral with a white rim, a gold star, then the subtitle
+// in ink, the whole line shrunk to fit between the margins.
+bool shareHeader(cairo_t* cr, const std::string& title, const std::string& subtitle,
+                 const fs::path& font, std::string& error) {
+    double titleW = inkWidth(font, kTitleSize, title, error);
+    if (titleW < 0) {
+        error = "title: " + error;
+        return false;
+    }
+    double subW = inkWidth(font, kSubtitleSize, subtitle, error);
+    if (subW < 0) {
+        error = "subtitle: " + error;
+        return false;
+    }
+    const bool both = titleW > 0 && subW > 0;
+    double gap = both ? kHeaderGap : 0;
+    const double room = kShareW - 2 * kShareMargin;
+    const double fit = std::min(1.0, room / std::max(1.0, titleW + gap + subW));
+    titleW *= fit;
+    subW *= fit;
+    gap *= fit;
+    const double x0 = (kShareW - (titleW + gap + subW)) / 2;
+    const double titleSize = kTitleSize * fit, subSize = kSubtitleSize * fit;
+    // The title's ink sits on the baseline while the subtitle's hangs below it: centring the
+    // subtitle a little lower lines the two up by eye.
+    const double titleX = x0 + titleW / 2;
+    const bool ok =
+        rimmedText(cr, font, titleSize, title, withAlpha(kInk, 0.3), withAlpha(kInk, 0.3),
+                   titleSize * 0.09, titleX, kHeaderY + titleSize * 0.07, error) &&
+        rimmedText(cr, font, titleSize, title, kCoral, kWhite, titleSize * 0.08, titleX, kHeaderY,
+                   error) &&
+        rimmedText(cr, font, subSize, subtitle, kInk, kWhite, 3 * fit, x0 + titleW + gap + subW / 2,
+                   kHeaderY + 2 * fit, error);
+    if (!ok) {
+        return false;
+    }
+    if (both) {
+        starPath(cr, x0 + titleW + gap / 2, kHeaderY, 15 * fit, 7 * fit);
+        setColor(cr, kGold);
+        cairo_fill_preserve(cr);
+        strokePath(cr, kWhite, 3 * fit);
+    }
+    return true;
+}
+
+}  // namespace
+
+cairo_surface_t* photoSurface(const Photo& photo) {
+    if (!photoFault(photo, "given").empty()) {
+        return nullptr;
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, photo.width, photo.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < photo.height; ++y) {
+        unsigned char* row = data + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < photo.width; ++x) {
+            const uint8_t* p = photo.at(x, y);
+            // RGB24 keeps each pixel as one native-endian word, 0xXXRRGGBB.
+            const uint32_t word =
+                0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+            std::memcpy(row + static_cast<size_t>(x) * 4, &word, 4);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+bool drawDetailPrint(cairo_t* cr, int width, int height, const Photo& after, const PixelBox& change,
+                     std::string& error) {
+    error = firstFault({sizeFault("detail print", width, height), photoFault(after, "after"),
+                        changeFault(after, change)});
+    if (!error.empty() || !cairoOk(cr, error)) {
+        return false;
+    }
+    const double unit = std::min(width / kDetailW, height / kDetailH);
+    // Room around the face for its shadow, which falls 6 below and spreads 6 each way.
+    const double side = 8 * unit, top = 4 * unit, bottom = 14 * unit, border = 12 * unit;
+    const double boxW = width - 2 * side - 2 * border, boxH = height - top - bottom - 2 * border;
+    if (boxW < 1 || boxH < 1) {
+        error = "the detail print is too small for a photo: " + sizeText(width, height);
+        return false;
+    }
+    Window win = fitPhoto(after, 0, 0, boxW, boxH);
+    const double faceW = win.w + 2 * border, faceH = win.h + 2 * border;
+    const double faceX = (width - faceW) / 2, faceY = top + (height - top - bottom - faceH) / 2;
+    win.x = faceX + border;
+    win.y = faceY + border;
+
+    cairo_surface_t* photo = photoSurface(after);
+    if (!photo) {
+        error = "cairo could not hold the " + sizeText(after.width, after.height) + " photo";
+        return false;
+    }
+    cairo_save(cr);
+    const double radius = 14 * unit;
+    printFace(cr, faceX, faceY, faceW, faceH, radius, unit);
+    drawPhoto(cr, photo, win, 4 * unit, unit);
+    roundedRect(cr, faceX, faceY, faceW, faceH, radius);
+    cairo_clip(cr);
+    ringChange(cr, win, insidePhoto(after, change), unit);
+    cairo_restore(cr);
+    cairo_surface_destroy(photo);
+    return cairoOk(cr, error);
+}
+
+bool drawSharePicture(cairo_t* cr, int width, int height, const Photo& before, const Photo& after,
+                      const PixelBox& change, const std::string& title, const std::string& subtitle,
+                      const fs::path& font, std::string& error) {
+    // Both are the same stage's photograph, so the two prints come out the same size.
+    const bool sameSize = before.width == after.width && before.height == after.height;
+    error =
+        firstFault({sizeFault("share picture", width, height), photoFault(before, "before"),
+                    photoFault(after, "after"),
+                    sameSize ? ""
+                             : "the before photo is " + sizeText(before.width, before.height) +
+                                   " but the after photo is " + sizeText(after.width, after.height),
+                    changeFault(after, change)});
+    if (!error.empty() || !cairoOk(cr, error)) {
+        return false;
+    }
+    cairo_surface_t* beforeSurface = photoSurface(before);
+    cairo_surface_t* afterSurface = photoSurface(after);
+    if (!beforeSurface || !afterSurface) {
+        cairo_surface_destroy(beforeSurface);
+        cairo_surface_destroy(afterSurface);
+        error = "cairo could not hold the " + sizeText(after.width, after.height) + " photos";
+        return false;
+    }
+    cairo_save(cr);
+    albumPaper(cr, width, height);
+    // The design keeps its shape at any size: scaled to fit and centred on the paper.
+    const double unit = std::min(width / kShareW, height / kShareH);
+    cairo_translate(cr, (width - kShareW * unit) / 2, (height - kShareH * unit) / 2);
+    cairo_scale(cr, unit, unit);
+    const PixelBox ring = insidePhoto(after, change);
+    const double offset = (kPrintGap + kPhotoBoxW + 2 * kPrintBorder) / 2;
+    const SharePrint prints[] = {
+        {before, beforeSurface, kShareW / 2 - offset, -0.025, "Before", kTeal, kGold, kTeal,
+         nullptr},
+        {after, afterSurface, kShareW / 2 + offset, 0.02, "After", kCoral, kTeal, kGold, &ring},
+    };
+    bool ok = shareHeader(cr, title, subtitle, font, error);
+    for (const SharePrint& print : prints) {
+        ok = ok && drawSharePrint(cr, print, font, error);
+    }
+    if (ok) {
+        shareArrow(cr, kShareW / 2, kPrintsY);
+    }
+    cairo_restore(cr);
+    cairo_surface_destroy(beforeSurface);
+    cairo_surface_destroy(afterSurface);
+    return ok && cairoOk(cr, error);
+}
+
+}  // namespace eng::bake

@@ -1,0 +1,563 @@
+// The stage step, in the order a stage is made: read the recipes, make each stage's pictures
+// (two workers, one stage at a time each), pack the photo sheets and measure every change from
+// the pixels the game will show (a JPEG sheet is decoded again first), draw the detail prints
+// and share pictures, and extend the settings. Nothing is written until all of it worked.
+#include "tools/bake/lib/StageStep.h"
+
+#include "engine/base/PlistReader.h"
+#include "engine/base/Value.h"
+#include "engine/media/Image.h"
+#include "tools/bake/lib/BakeContext.h"
+#include "tools/bake/lib/ChangeAnalysis.h"
+#include "tools/bake/lib/JpegWriter.h"
+#include "tools/bake/lib/PhotoCrop.h"
+#include "tools/bake/lib/PlistWriter.h"
+#include "tools/bake/lib/PngWriter.h"
+#include "tools/bake/lib/Sha256.h"
+#include "tools/bake/lib/SheetAtlas.h"
+#include "tools/bake/lib/SourceGlob.h"
+#include "tools/bake/lib/StageArt.h"
+#include "tools/bake/lib/StageRecipe.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace eng::bake {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct SheetPlan {
+    std::string plist;
+    std::string texture;
+    int first = 0;
+    int last = 0;
+    bool details = false;
+    bool jpeg = false;
+};
+
+struct StagePlan {
+    int count = 25;
+    std::string settings;
+    int jpegQuality = 90;
+    std::vector<SheetPlan> sheets;
+    int detailWidth = 360, detailHeight = 286;
+    int shareWidth = 1200, shareHeight = 630;
+    std::string shareTitle, shareSubtitle, shareFont;
+    int storyNavi = 1;
+};
+
+// One stage while it is being made.
+struct Stage {
+    StageRecipe recipe;
+    Photo before;
+    Photo after;
+    ChangeAnalysis change;  // of the pictures as the game shows them
+    std::string error;      // the first fault, already naming the recipe
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string twoDigits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+bool readIntPair(const json& v, int& a, int& b) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) {
+        return false;
+    }
+    a = v[0].get<int>();
+    b = v[1].get<int>();
+    return true;
+}
+
+bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
+    const json doc = json::parse(bytes, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = "malformed JSON or not an object";
+        return false;
+    }
+    auto str = [&](const json& obj, const char* key, std::string& out) {
+        if (!obj.contains(key) || !obj[key].is_string() || obj[key].get<std::string>().empty()) {
+            error = std::string("needs the text \"") + key + "\"";
+            return false;
+        }
+        out = obj[key].get<std::string>();
+        return true;
+    };
+    if (!doc.contains("count") || !doc["count"].is_number_integer() ||
+        doc["count"].get<int>() < 1 || doc["count"].get<int>() > 99) {
+        error = "\"count\" must be the number of stages";
+        return false;
+    }
+    plan.count = doc["count"].get<int>();
+    if (!str(doc, "settings", plan.settings)) {
+        return false;
+    }
+    plan.jpegQuality = doc.value("jpegQuality", 90);
+    plan.storyNavi = doc.value("storyNavi", 1);
+    if (!doc.contains("detailSize") ||
+        !readIntPair(doc["detailSize"], plan.detailWidth, plan.detailHeight)) {
+        error = "\"detailSize\" must be [width, height]";
+        return false;
+    }
+    const json& share = doc.contains("share") ? doc["share"] : json();
+    if (!share.is_object() || !share.contains("size") ||
+        !readIntPair(share["size"], plan.shareWidth, plan.shareHeight) ||
+        !str(share, "title", plan.shareTitle) || !str(share, "subtitle", plan.shareSubtitle) ||
+        !str(share, "font", plan.shareFont)) {
+        error = "\"share\" must be {\"size\", \"title\", \"subtitle\", \"font\"}" +
+                (error.empty() ? std::string() : ": " + error);
+        return false;
+    }
+    if (!doc.contains("sheets") || !doc["sheets"].is_array()) {
+        error = "\"sheets\" must list the photo sheets";
+        return false;
+    }
+    std::vector<int> covered(static_cast<size_t>(plan.count) + 1, 0);
+    for (const auto& s : doc["sheets"]) {
+        SheetPlan sheet;
+        if (!s.is_object() || !str(s, "plist", sheet.plist) || !str(s, "texture", sheet.texture) ||
+            !s.contains("stages") || !readIntPair(s["stages"], sheet.first, sheet.last) ||
+            sheet.first < 1 || sheet.last < sheet.first || sheet.last > plan.count) {
+            error =
+                "a sheet must be {\"plist\", \"texture\", \"stages\": [first, last]} " + s.dump();
+            return false;
+        }
+        sheet.details = s.value("details", false);
+        sheet.jpeg = sheet.texture.ends_with(".jpg");
+        if (!sheet.jpeg && !sheet.texture.ends_with(".png")) {
+            error = "sheet texture " + sheet.texture + " must end in .jpg or .png";
+            return false;
+        }
+        if (sheet.details && sheet.jpeg) {
+            error = "the sheet with the detail prints needs a .png texture (they have a shadow)";
+            return false;
+        }
+        for (int n = sheet.first; n <= sheet.last; ++n) {
+            ++covered[static_cast<size_t>(n)];
+        }
+        plan.sheets.push_back(std::move(sheet));
+    }
+    for (int n = 1; n <= plan.count; ++n) {
+        if (covered[static_cast<size_t>(n)] != 1) {
+            error = "stage " + std::to_string(n) + " must be on exactly one sheet";
+            return false;
+        }
+    }
+    const int detailSheets = static_cast<int>(std::count_if(
+        plan.sheets.begin(), plan.sheets.end(), [](const SheetPlan& s) { return s.details; }));
+    if (detailSheets != 1 || !plan.sheets.back().details) {
+        error = "exactly one sheet, the last, holds the detail prints (\"details\": true)";
+        return false;
+    }
+    return true;
+}
+
+// Makes the stage's two pictures from its recipe and the photograph it names.
+void makePictures(Stage& stage, const std::map<std::string, StagePhoto>& photos) {
+    const StageRecipe& r = stage.recipe;
+    const auto photo = photos.find(r.photo);
+    if (photo == photos.end()) {
+        stage.error = r.file + ": no photograph \"" + r.photo + "\" in " + StageStep::kPhotoCatalog;
+        return;
+    }
+    const StagePhoto& p = photo->second;
+    std::error_code ec;
+    if (!fs::is_regular_file(p.file, ec)) {
+        stage.error = r.file + ": photograph " + p.file + " is missing: install the package " +
+                      p.package + " (scripts/deps.sh)";
+        return;
+    }
+    const std::string sum = Sha256::fileHex(p.file);
+    if (sum != p.sha256) {
+        stage.error = r.file + ": photograph " + p.file +
+                      " is not the one the stage was made from" + " (sha256 " + sum +
+                      ", expected " + p.sha256 + "): the package " + p.package +
+                      " has changed; check the crop and edits, then the checksum";
+        return;
+    }
+    std::string error;
+    if (!cropPhoto(p.file, r.crop, StageStep::kPhotoWidth, StageStep::kPhotoHeight, stage.before,
+                   error)) {
+        stage.error = r.file + ": " + error;
+        return;
+    }
+    stage.after = stage.before;
+    for (const PhotoEdit& edit : r.edits) {
+        edit.apply(stage.after);
+    }
+}
+
+SheetFrame frameOf(const std::string& name, const Photo& photo) {
+    SheetFrame frame;
+    frame.name = name;
+    frame.width = photo.width;
+    frame.height = photo.height;
+    frame.argb.resize(static_cast<size_t>(photo.width) * photo.height);
+    for (size_t i = 0; i < frame.argb.size(); ++i) {
+        const uint8_t* p = &photo.rgb[i * 3];
+        frame.argb[i] = 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+    return frame;
+}
+
+SheetFrame frameOf(const std::string& name, cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    SheetFrame frame;
+    frame.name = name;
+    frame.width = cairo_image_surface_get_width(surface);
+    frame.height = cairo_image_surface_get_height(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    frame.argb.resize(static_cast<size_t>(frame.width) * frame.height);
+    for (int y = 0; y < frame.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        std::copy(row, row + frame.width, frame.argb.begin() + static_cast<long>(y) * frame.width);
+    }
+    return frame;
+}
+
+// The frame's pixels as the game will show them, from the decoded texture.
+Photo cutOut(const Image& texture, const SheetPacker::Placed& place) {
+    Photo photo(place.width, place.height);
+    for (int y = 0; y < place.height; ++y) {
+        for (int x = 0; x < place.width; ++x) {
+            const uint8_t* src =
+                &texture
+                     .rgba()[(static_cast<size_t>(place.y + y) * texture.getWidth() + place.x + x) *
+                             4];
+            uint8_t* dst = photo.at(x, y);
+            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+        }
+    }
+    return photo;
+}
+
+Value toValue(const json& v) {
+    if (v.is_boolean()) {
+        return Value(v.get<bool>());
+    }
+    if (v.is_number_integer()) {
+        return Value(v.get<int>());
+    }
+    if (v.is_number()) {
+        return Value(v.get<double>());
+    }
+    if (v.is_string()) {
+        return Value(v.get<std::string>());
+    }
+    ValueMap map;
+    if (v.is_object()) {
+        for (const auto& [key, item] : v.items()) {
+            map[key] = toValue(item);
+        }
+    }
+    return Value(std::move(map));
+}
+
+// The story in the scenario format: the navigator enters on the first line unless the recipe
+// places her, and the last line ends the scenario.
+Value storyScenario(const StageRecipe& recipe, int navi) {
+    ValueMap lines;
+    for (size_t i = 0; i < recipe.story.size(); ++i) {
+        json line = recipe.story[i];
+        if (i == 0 && !line.contains("navi")) {
+            line["navi"] = json{{"position", navi}};
+        }
+        if (i + 1 == recipe.story.size()) {
+            line["finished"] = true;
+        }
+        lines[std::to_string(i + 1)] = toValue(line);
+    }
+    return Value(std::move(lines));
+}
+
+std::string replaceStage(std::string text, int n) {
+    const auto at = text.find("{n}");
+    if (at != std::string::npos) {
+        text.replace(at, 3, std::to_string(n));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string StageStep::version() const {
+    return "stages-1";
+}
+
+std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {
+    std::vector<std::string> files{kConfigFile, kPhotoCatalog};
+    for (const auto& recipe : globSources(srcDir, "stages/*.json")) {
+        if (recipe != kConfigFile && recipe != kPhotoCatalog) {
+            files.push_back(recipe);
+        }
+    }
+    StagePlan plan;
+    std::string error;
+    if (parsePlan(readFile(srcDir / kConfigFile), plan, error)) {
+        files.push_back(plan.settings);
+        files.push_back(plan.shareFont);
+    }
+    std::map<std::string, StagePhoto> photos;
+    if (parsePhotoCatalog(kPhotoCatalog, readFile(srcDir / kPhotoCatalog), photos, error)) {
+        for (const auto& [id, photo] : photos) {
+            files.push_back(photo.file);
+        }
+    }
+    return files;
+}
+
+void StageStep::run(BakeContext& ctx) {
+    std::string bytes, error;
+    StagePlan plan;
+    if (!ctx.readSource(kConfigFile, bytes)) {
+        return;
+    }
+    if (!parsePlan(bytes, plan, error)) {
+        ctx.fail(std::string(kConfigFile) + ": " + error);
+        return;
+    }
+    std::map<std::string, StagePhoto> photos;
+    if (!ctx.readSource(kPhotoCatalog, bytes)) {
+        return;
+    }
+    if (!parsePhotoCatalog(kPhotoCatalog, bytes, photos, error)) {
+        ctx.fail(error);
+        return;
+    }
+    Value settings;
+    if (!ctx.readSource(plan.settings, bytes)) {
+        return;
+    }
+    if (!PlistReader::parse(bytes.data(), bytes.size(), plan.settings, settings) ||
+        settings.getType() != Value::Type::MAP) {
+        ctx.fail(plan.settings + ": not a property list holding a dictionary");
+        return;
+    }
+
+    // The recipes, one per stage, no more and no less.
+    std::vector<Stage> stages(static_cast<size_t>(plan.count));
+    bool good = true;
+    for (int n = 1; n <= plan.count; ++n) {
+        const std::string file = "stages/" + twoDigits(n) + ".json";
+        if (!ctx.readSource(file, bytes)) {
+            good = false;
+            continue;
+        }
+        if (!StageRecipe::parse(file, bytes, stages[static_cast<size_t>(n - 1)].recipe, error)) {
+            ctx.fail(error);
+            good = false;
+        }
+    }
+    for (const auto& file : globSources(ctx.srcDir(), "stages/*.json")) {
+        const std::string stem = fs::path(file).stem().string();
+        const bool numbered = !stem.empty() && std::all_of(stem.begin(), stem.end(), ::isdigit);
+        if (numbered && (stem.size() != 2 || std::stoi(stem) < 1 || std::stoi(stem) > plan.count)) {
+            ctx.fail(file + ": there is no such stage (stages are 01 ... " + twoDigits(plan.count) +
+                     ")");
+            good = false;
+        }
+    }
+    if (!good) {
+        return;
+    }
+
+    // Pictures: the slow part (decoding and scaling large photographs), on two workers.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < stages.size(); i = next++) {
+            makePictures(stages[i], photos);
+        }
+    };
+    std::thread helper(work);
+    work();
+    helper.join();
+    for (const Stage& stage : stages) {
+        if (!stage.error.empty()) {
+            ctx.fail(stage.error);
+            good = false;
+        }
+    }
+    if (!good) {
+        return;
+    }
+
+    // Photo sheets. The answer is measured on the pixels the game shows: a JPEG texture is
+    // decoded again and the frames cut out of it; a PNG keeps the pictures exactly.
+    auto stageAt = [&](int n) -> Stage& { return stages[static_cast<size_t>(n - 1)]; };
+    auto measure = [&](Stage& stage, const Photo& before, const Photo& after) {
+        stage.change = analyseChange(before, after);
+        if (!stage.change.ok) {
+            ctx.fail(stage.recipe.file + ": " + stage.change.error);
+            good = false;
+        }
+    };
+    std::vector<std::pair<std::string, std::string>> outputs;  // path, bytes: in writing order
+    for (const SheetPlan& sheet : plan.sheets) {
+        std::vector<SheetFrame> frames;
+        for (int n = sheet.first; n <= sheet.last; ++n) {
+            frames.push_back(frameOf("aha_" + twoDigits(n) + ".jpg", stageAt(n).before));
+            frames.push_back(frameOf("aha_" + twoDigits(n) + "a.png", stageAt(n).after));
+        }
+        if (sheet.details) {
+            for (int n = sheet.first; n <= sheet.last; ++n) {
+                measure(stageAt(n), stageAt(n).before, stageAt(n).after);
+            }
+            if (!good) {
+                return;
+            }
+            for (int n = 1; n <= plan.count; ++n) {
+                cairo_surface_t* surface = cairo_image_surface_create(
+                    CAIRO_FORMAT_ARGB32, plan.detailWidth, plan.detailHeight);
+                cairo_t* cr = cairo_create(surface);
+                const bool drawn = drawDetailPrint(cr, plan.detailWidth, plan.detailHeight,
+                                                   stageAt(n).after, stageAt(n).change.box, error);
+                cairo_destroy(cr);
+                if (drawn) {
+                    frames.push_back(frameOf("syousai_" + twoDigits(n) + ".png", surface));
+                } else {
+                    ctx.fail(stageAt(n).recipe.file + ": detail print: " + error);
+                    good = false;
+                }
+                cairo_surface_destroy(surface);
+            }
+            if (!good) {
+                return;
+            }
+        }
+        SheetAtlas atlas;
+        if (!buildAtlas(frames, sheet.plist, sheet.texture, atlas, error)) {
+            ctx.fail(std::string(kConfigFile) + ": sheet " + sheet.plist + ": " + error);
+            return;
+        }
+        std::string texture;
+        const bool encoded = sheet.jpeg
+                                 ? encodeJpeg(atlas.texture, plan.jpegQuality, texture, error)
+                                 : encodePng(atlas.texture, texture, error);
+        if (!encoded) {
+            ctx.fail(std::string(kConfigFile) + ": cannot encode " + sheet.texture + ": " + error);
+            return;
+        }
+        if (!sheet.details) {
+            Image decoded;
+            if (!decoded.initWithData(reinterpret_cast<const uint8_t*>(texture.data()),
+                                      texture.size(), sheet.texture)) {
+                ctx.fail(sheet.texture + ": the baked texture does not decode");
+                return;
+            }
+            std::map<std::string, const SheetPacker::Placed*> placed;
+            for (const auto& p : atlas.placed) {
+                placed[p.name] = &p;
+            }
+            for (int n = sheet.first; n <= sheet.last; ++n) {
+                measure(stageAt(n), cutOut(decoded, *placed.at("aha_" + twoDigits(n) + ".jpg")),
+                        cutOut(decoded, *placed.at("aha_" + twoDigits(n) + "a.png")));
+            }
+        }
+        ctx.note("packed " + std::to_string(atlas.frameCount) + " frames into " + sheet.plist +
+                 " (" + std::to_string(atlas.width) + "x" + std::to_string(atlas.height) + ", " +
+                 std::to_string(texture.size() / 1024) + " KiB)");
+        outputs.emplace_back(sheet.texture, std::move(texture));
+        outputs.emplace_back(sheet.plist, writePlist(atlas.plist));
+    }
+    if (!good) {
+        return;
+    }
+
+    // Share pictures.
+    for (int n = 1; n <= plan.count; ++n) {
+        Stage& stage = stageAt(n);
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, plan.shareWidth, plan.shareHeight);
+        cairo_t* cr = cairo_create(surface);
+        const bool drawn = drawSharePicture(
+            cr, plan.shareWidth, plan.shareHeight, stage.before, stage.after, stage.change.box,
+            plan.shareTitle, replaceStage(plan.shareSubtitle, n), plan.shareFont, error);
+        cairo_destroy(cr);
+        std::string jpeg;
+        if (!drawn || !encodeJpeg(surface, plan.jpegQuality, jpeg, error)) {
+            ctx.fail(stage.recipe.file + ": share picture: " + error);
+            good = false;
+        } else {
+            outputs.emplace_back("twitter/" + twoDigits(n) + ".jpg", std::move(jpeg));
+        }
+        cairo_surface_destroy(surface);
+    }
+
+    // Settings: the hand-written entries, then what only the pictures know.
+    ValueMap& root = settings.asValueMap();
+    Value& stageEntry = root["stage"];
+    Value& scenarios = root["scenario"];
+    if (stageEntry.getType() != Value::Type::MAP || scenarios.getType() != Value::Type::MAP) {
+        ctx.fail(plan.settings + ": needs the dictionaries \"stage\" and \"scenario\"");
+        return;
+    }
+    for (int n = 1; n <= plan.count; ++n) {
+        const Stage& stage = stageAt(n);
+        const std::string key = std::to_string(n), story = std::to_string(100 + n);
+        if (stageEntry.asValueMap().count(key) || scenarios.asValueMap().count(story)) {
+            ctx.fail(plan.settings + ": stage/" + key + " or scenario/" + story +
+                     " is written by hand; it comes from " + stage.recipe.file);
+            good = false;
+            continue;
+        }
+        ValueMap answer;
+        for (size_t i = 0; i < stage.change.cells.size(); ++i) {
+            answer[std::to_string(i + 1)] = stage.change.cells[i];
+        }
+        ValueMap entry;
+        entry["time"] = stage.recipe.time;
+        entry["answer"] = std::move(answer);
+        stageEntry.asValueMap()[key] = std::move(entry);
+        scenarios.asValueMap()[story] = storyScenario(stage.recipe, plan.storyNavi);
+    }
+    if (!good) {
+        return;
+    }
+    outputs.emplace_back("settings.plist", writePlist(root));
+
+    for (const auto& [path, data] : outputs) {
+        if (!ctx.writeOutput(path, data)) {
+            return;
+        }
+    }
+    for (const Stage& stage : stages) {
+        std::string cells;
+        for (int c : stage.change.cells) {
+            cells += (cells.empty() ? "" : " ") + std::to_string(c);
+        }
+        char share[32];
+        std::snprintf(share, sizeof share, "%.2f", stage.change.share * 100);
+        ctx.note("stage " + std::to_string(stage.recipe.number) + ": change " + share +
+                 " %, cells " + cells);
+    }
+}
+
+BakeStepList makeStageSteps(const fs::path& srcDir) {
+    BakeStepList steps;
+    std::error_code ec;
+    if (fs::exists(srcDir / StageStep::kConfigFile, ec)) {
+        steps.push_back(std::make_unique<StageStep>());
+    }
+    return steps;
+}
+
+}  // namespace eng::bake

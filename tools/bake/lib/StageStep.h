@@ -1,0 +1,41 @@
+// Bakes the 25 stages from stages/: each recipe's photograph is cropped and edited into the
+// pictures before and after its change; the change is measured from the pixels into the answer
+// cells; and the step writes the photo sheets, the detail prints, the share pictures and the
+// game's settings.plist (the hand-written settings plus every stage's time and answer cells and
+// its story as scenario 100 + N).
+//
+// stages/stages.json says where things go:
+//   { "count": 25, "settings": "settings/settings.plist", "jpegQuality": 90,
+//     "sheets": [ {"plist": "other_image/aha01.plist", "texture": "other_image/aha01.jpg",
+//                  "stages": [1, 6]}, ...,
+//                 {"plist": ..., "texture": "...png", "stages": [25, 25], "details": true} ],
+//     "detailSize": [360, 286],
+//     "share": {"size": [1200, 630], "title": "Aha Photo",
+//               "subtitle": "Photo {n} - can you spot the change?", "font": "/usr/share/..."},
+//     "storyNavi": 1 }
+#pragma once
+
+#include "tools/bake/lib/BakeStep.h"
+
+namespace eng::bake {
+
+class StageStep : public BakeStep {
+public:
+    static constexpr const char* kConfigFile = "stages/stages.json";
+    static constexpr const char* kPhotoCatalog = "stages/photos.json";
+    static constexpr int kPhotoWidth = 640;
+    static constexpr int kPhotoHeight = 480;
+
+    std::string name() const override { return "stages"; }
+    std::string version() const override;
+    // The config, the catalogue, every recipe, the settings it extends, each photograph the
+    // catalogue names and the share font.
+    std::vector<std::string> inputs(const std::filesystem::path& srcDir) const override;
+    // Writes nothing unless every stage is good: one bad recipe keeps the last good pack.
+    void run(BakeContext& ctx) override;
+};
+
+// The stage step when srcDir has stages/stages.json, else none.
+BakeStepList makeStageSteps(const std::filesystem::path& srcDir);
+
+}  // namespace eng::bake

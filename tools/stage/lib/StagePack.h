@@ -1,0 +1,84 @@
+// A baked pack as aha-stage reads it: the stage entries of settings.plist and the two photographs
+// of each stage, cut from whichever of the five stage sheets holds them. Every fault is one line
+// of text naming the file (relative to the pack) it is in, so an author can go straight to it.
+#pragma once
+
+#include "engine/base/Value.h"
+#include "tools/bake/lib/Photo.h"
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace eng::stage {
+
+constexpr int kStageCount = 25;
+
+// The sheets the baker may pack a stage's photographs into; which one holds which frame depends
+// on how the packer fitted them, so every lookup searches all five.
+inline constexpr std::array<const char*, 5> kStageSheets = {
+    "other_image/aha01.plist", "other_image/aha02.plist", "other_image/aha03.plist",
+    "other_image/answer01.plist", "other_image/answer02.plist"};
+
+// "aha_07.jpg" (before the change) and "aha_07a.png" (after): frame names, not files.
+std::string beforeFrameName(int stage);
+std::string afterFrameName(int stage);
+
+// Entry stage/N of settings.plist.
+struct StageSettings {
+    bool found = false;       // stage/N is there and is a dict
+    bool hasTime = false;     // stage/N/time is a positive number
+    double time = 0;          // seconds the photograph takes to change
+    std::vector<int> answer;  // the cells of stage/N/answer/1 ... k that are valid, in key order
+    std::vector<std::string> faults;
+};
+
+// The two photographs of a stage; empty photos where a fault stopped the read.
+struct StagePhotos {
+    bake::Photo before;
+    bake::Photo after;
+    std::vector<std::string> faults;
+};
+
+class StagePack {
+public:
+    // Reads settings.plist and the frame tables of the five sheets. A sheet's texture is decoded
+    // the first time a stage needs one of its frames, then kept: one sheet holds several stages.
+    explicit StagePack(const std::filesystem::path& dir);
+
+    // Faults of the pack as a whole (settings.plist or a sheet that cannot be read), once each.
+    const std::vector<std::string>& faults() const { return faults_; }
+
+    StageSettings settings(int stage) const;
+    StagePhotos photos(int stage);
+
+private:
+    struct Frame {
+        int sheet = 0;  // index into kStageSheets
+        int x = 0, y = 0, width = 0, height = 0;
+        std::string fault;  // why the frame cannot be cut, e.g. a malformed "frame" entry
+    };
+    struct Sheet {
+        std::string texture;  // relative to the pack; empty when the plist names none
+        bool decoded = false;
+        std::string fault;  // why the texture cannot be used, once decoding was tried
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+
+    void readSettings();
+    void readSheet(int sheet);
+    const Sheet& decodedSheet(int sheet);
+    // Cuts frame `name` out of its sheet's texture into out; false with a fault added if not.
+    bool cut(const std::string& name, bake::Photo& out, std::vector<std::string>& faults);
+
+    std::filesystem::path dir_;
+    std::vector<std::string> faults_;
+    Value stages_;  // the "stage" dict of settings.plist; null when there is none
+    std::array<Sheet, kStageSheets.size()> sheets_;
+    std::map<std::string, std::vector<Frame>> frames_;  // a name in two sheets is a fault
+};
+
+}  // namespace eng::stage
