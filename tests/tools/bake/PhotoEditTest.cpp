@@ -37,6 +37,25 @@ PhotoEdit edit(const std::string& text) {
     return e;
 }
 
+// A mask rendered over the fixture, read by pixel.
+struct RenderedMask {
+    std::vector<float> values;
+    PixelBox box;
+    int width = 0;
+    float at(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
+};
+
+RenderedMask renderMask(const char* text) {
+    ChangeMask mask;
+    std::string error;
+    EXPECT_TRUE(ChangeMask::parse(json::parse(text), mask, error)) << error;
+    const Photo photo = fixture();
+    RenderedMask out;
+    out.values = mask.render(photo, out.box);
+    out.width = photo.width;
+    return out;
+}
+
 int maxDiff(const Photo& a, const Photo& b, int x, int y) {
     int d = 0;
     for (int k = 0; k < 3; ++k) {
@@ -93,40 +112,24 @@ TEST(PhotoEdit, CloneCopiesTheSourcePixelsExactlyInTheMaskCentre) {
 }
 
 TEST(ChangeMask, SoftEdgeFadesAcrossTheFeather) {
-    ChangeMask mask;
-    std::string error;
-    ASSERT_TRUE(ChangeMask::parse(json::parse(R"({"ellipse": [40, 30, 20, 20], "feather": 10})"),
-                                  mask, error))
-        << error;
-    const Photo photo = fixture();
-    PixelBox box;
-    const std::vector<float> m = mask.render(photo, box);
-    auto at = [&](int x, int y) { return m[static_cast<size_t>(y) * photo.width + x]; };
-    EXPECT_FLOAT_EQ(at(40, 30), 1.0f);  // centre
-    EXPECT_GT(at(59, 30), 0.2f);        // on the outline: half way
-    EXPECT_LT(at(59, 30), 0.8f);
-    EXPECT_FLOAT_EQ(at(70, 30), 0.0f);  // beyond the feather
-    EXPECT_GE(box.left, 14);
-    EXPECT_LE(box.right, 66);
+    const RenderedMask m = renderMask(R"({"ellipse": [40, 30, 20, 20], "feather": 10})");
+    EXPECT_FLOAT_EQ(m.at(40, 30), 1.0f);  // centre
+    EXPECT_GT(m.at(59, 30), 0.2f);        // on the outline: half way
+    EXPECT_LT(m.at(59, 30), 0.8f);
+    EXPECT_FLOAT_EQ(m.at(70, 30), 0.0f);  // beyond the feather
+    EXPECT_GE(m.box.left, 14);
+    EXPECT_LE(m.box.right, 66);
 }
 
 TEST(ChangeMask, ColourKeyTakesOnlyPixelsOfItsHue) {
-    ChangeMask mask;
-    std::string error;
     // Covers the whole picture, keyed to green: only the square may take part.
-    ASSERT_TRUE(ChangeMask::parse(json::parse(R"({"polygon": [[0, 0], [80, 0], [80, 60], [0, 60]],
-        "feather": 0, "key": {"hue": [90, 150], "soft": 5}})"),
-                                  mask, error))
-        << error;
-    const Photo photo = fixture();
-    PixelBox box;
-    const std::vector<float> m = mask.render(photo, box);
-    auto at = [&](int x, int y) { return m[static_cast<size_t>(y) * photo.width + x]; };
-    EXPECT_GT(at(55, 25), 0.9f);
-    EXPECT_EQ(at(20, 30), 0.0f);
-    EXPECT_EQ(at(70, 10), 0.0f);
-    EXPECT_GE(box.left, 47);
-    EXPECT_LE(box.right, 63);
+    const RenderedMask m = renderMask(R"({"polygon": [[0, 0], [80, 0], [80, 60], [0, 60]],
+        "feather": 0, "key": {"hue": [90, 150], "soft": 5}})");
+    EXPECT_GT(m.at(55, 25), 0.9f);
+    EXPECT_EQ(m.at(20, 30), 0.0f);
+    EXPECT_EQ(m.at(70, 10), 0.0f);
+    EXPECT_GE(m.box.left, 47);
+    EXPECT_LE(m.box.right, 63);
 }
 
 TEST(PhotoEdit, MalformedEditsAreRefusedWithTheMemberNamed) {

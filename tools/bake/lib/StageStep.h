@@ -11,7 +11,7 @@
 //                 {"plist": ..., "texture": "...png", "stages": [25, 25], "details": true} ],
 //     "detailSize": [360, 286],
 //     "share": {"size": [1200, 630], "title": "Aha Photo",
-//               "subtitle": "Photo {n} - can you spot the change?", "font": "/usr/share/..."},
+//               "subtitle": "Photo {n}: before and after", "font": "/usr/share/..."},
 //     "storyNavi": 1 }
 #pragma once
 
