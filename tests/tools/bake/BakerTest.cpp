@@ -361,26 +361,29 @@ TEST_F(BakerTest, AMalformedStampFileOnlyCostsARebake) {
     EXPECT_TRUE(log.contains(".bake-stamps.json is malformed"));
 }
 
-TEST_F(BakerTest, OnlyPicksAStepOrAFamily) {
+TEST_F(BakerTest, OnlyPicksStepsOrFamilies) {
     const struct {
-        const char* only;
+        std::vector<std::string> only;
         Names baked;
         bool unknown;
     } cases[] = {
-        {"sheet:second", {"sheet:second"}, false},
-        {"sheet", {"sheet:sample", "sheet:second"}, false},
-        {"copy", {"copy"}, false},
-        {"shee", {}, true},
+        {{"sheet:second"}, {"sheet:second"}, false},
+        {{"sheet"}, {"sheet:sample", "sheet:second"}, false},
+        {{"copy"}, {"copy"}, false},
+        {{"copy", "sheet:second"}, {"copy", "sheet:second"}, false},  // several add up
+        {{"shee"}, {}, true},
+        {{"copy", "shee"}, {}, true},  // one unknown name stops the bake
     };
     for (const auto& c : cases) {
+        const std::string label = ::testing::PrintToString(c.only);
         fs::remove_all(out_);
         BakeOptions o;
         o.only = c.only;
         eng::LogCapture log;
         BakeReport r = bake(o);
-        EXPECT_EQ(r.baked, c.baked) << c.only;
-        EXPECT_EQ(r.unknownStep, c.unknown) << c.only;
-        EXPECT_EQ(log.contains("no step named"), c.unknown) << c.only;
+        EXPECT_EQ(r.baked, c.baked) << label;
+        EXPECT_EQ(r.unknownStep, c.unknown) << label;
+        EXPECT_EQ(log.contains("no step named"), c.unknown) << label;
     }
 }
 

@@ -119,3 +119,16 @@ TEST(SheetPacker, SizeLimitsAreExactAndNameTheFrame) {
     EXPECT_EQ(full.height, side);
     EXPECT_EQ(full.frames[0].x, SheetPacker::kPadding);
 }
+
+TEST(SheetPacker, OfEqualAreasTheSquarestPageWins) {
+    // Eight 500 x 1000 frames fill 1024 x 4096, 2048 x 2048 and 4096 x 1024 alike; phones take
+    // the square page most readily.
+    std::vector<SheetPacker::Item> items;
+    for (int i = 0; i < 8; ++i) {
+        items.push_back({"f" + std::to_string(i), 500, 1000});
+    }
+    const SheetPacker::Result r = SheetPacker::pack(items);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.width, 2048);
+    EXPECT_EQ(r.height, 2048);
+}

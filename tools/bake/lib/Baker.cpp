@@ -22,12 +22,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool selected(const std::string& name, const std::string& only) {
-    if (only.empty() || name == only) {
+// `only` is a step's own name or its family ("sheet" for "sheet:common").
+bool matches(const std::string& name, const std::string& only) {
+    if (name == only) {
         return true;
     }
     return name.size() > only.size() && name.compare(0, only.size(), only) == 0 &&
            name[only.size()] == ':';
+}
+
+bool selected(const std::string& name, const std::vector<std::string>& only) {
+    return only.empty() || std::any_of(only.begin(), only.end(),
+                                       [&](const std::string& o) { return matches(name, o); });
 }
 
 std::string hashInputs(const BakeStep& step, const fs::path& srcDir) {
@@ -96,13 +102,19 @@ BakeReport Baker::run() {
             chosen.push_back(s.get());
         }
     }
-    if (chosen.empty() && !options_.only.empty()) {
-        std::string names;
-        for (const auto& s : steps_) {
-            names += (names.empty() ? "" : ", ") + s->name();
+    for (const std::string& only : options_.only) {
+        const bool known = std::any_of(steps_.begin(), steps_.end(),
+                                       [&](const auto& s) { return matches(s->name(), only); });
+        if (!known) {
+            std::string names;
+            for (const auto& s : steps_) {
+                names += (names.empty() ? "" : ", ") + s->name();
+            }
+            eng::log("bake: no step named '%s' (steps: %s)", only.c_str(), names.c_str());
+            report.unknownStep = true;
         }
-        eng::log("bake: no step named '%s' (steps: %s)", options_.only.c_str(), names.c_str());
-        report.unknownStep = true;
+    }
+    if (report.unknownStep) {
         return report;
     }
 

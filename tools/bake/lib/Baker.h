@@ -21,8 +21,9 @@ struct BakeOptions {
     std::filesystem::path srcDir;
     std::filesystem::path outDir;
     bool force = false;  // rebake every selected step
-    std::string only;    // "" = every step; else a step name or a family ("sheet")
-    int jobs = 2;        // worker threads; 1 runs the steps one after the other
+    // Empty = every step; else step names or families ("sheet"), each of which must match.
+    std::vector<std::string> only;
+    int jobs = 2;  // worker threads; 1 runs the steps one after the other
 };
 
 struct BakeReport {

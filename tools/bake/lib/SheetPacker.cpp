@@ -1,5 +1,6 @@
 // Shelf packing: tall frames first fill rows left to right; each power-of-two width is tried
-// and the smallest texture area wins (ties: the narrower width), which keeps it deterministic.
+// and the smallest texture area wins; of equal areas the squarest (a 2048 x 2048 page rather
+// than 1024 x 4096, which some phone GPUs refuse), then the narrower: deterministic.
 #include "tools/bake/lib/SheetPacker.h"
 
 #include <algorithm>
@@ -73,7 +74,9 @@ SheetPacker::Result SheetPacker::pack(std::vector<Item> items, int maxSide) {
         }
         const int height = nextPowerOfTwo(std::max(used, 1));
         const long long texArea = static_cast<long long>(width) * height;
-        if (bestArea < 0 || texArea < bestArea) {
+        const bool squarer =
+            texArea == bestArea && std::max(width, height) < std::max(result.width, result.height);
+        if (bestArea < 0 || texArea < bestArea || squarer) {
             bestArea = texArea;
             result.width = width;
             result.height = height;

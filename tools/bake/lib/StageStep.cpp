@@ -300,7 +300,7 @@ std::string replaceStage(std::string text, int n) {
 }  // namespace
 
 std::string StageStep::version() const {
-    return "stages-1";
+    return "stages-2";
 }
 
 std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {

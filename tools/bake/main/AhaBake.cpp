@@ -17,7 +17,7 @@ int usage(const char* why) {
     eng::logLine(
         "usage: aha-bake --src DIR --out DIR [--force] [--only STEP] [--jobs N] [--list]\n"
         "  --force     rebake every step even if it is up to date\n"
-        "  --only S    bake only step S, or every step of family S (\"sheet\")\n"
+        "  --only S    bake only step S, or every step of family S (\"sheet\"); may repeat\n"
         "  --jobs N    steps run at once (default 2)\n"
         "  --list      print the step names and exit");
     return 2;
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--out" && value(v)) {
             options.outDir = v;
         } else if (arg == "--only" && value(v)) {
-            options.only = v;
+            options.only.push_back(v);
         } else if (arg == "--jobs" && value(v)) {
             char* end = nullptr;
             long n = std::strtol(v.c_str(), &end, 10);
