@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr Color4B kInk{84, 62, 46, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
 
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
 
@@ -121,12 +119,10 @@ void softShadowIfAny(cairo_t* cr, double x, double y, double w, double h, double
 // ---- gradients --------------------------------------------------------------------------------
 
 void albumPaper(cairo_t* cr, double w, double h) {
-    constexpr Color4B paper{250, 243, 230, 255};
-    constexpr Color4B paperDark{236, 222, 200, 255};
     cairo_rectangle(cr, 0, 0, w, h);
-    fillVertical(cr, paper, mix(paper, paperDark, 0.5), 0, h);
+    fillVertical(cr, kPaper, mix(kPaper, kPaperDark, 0.5), 0, h);
     cairo_new_path(cr);
-    setColor(cr, withAlpha(paperDark, 0.9));
+    setColor(cr, withAlpha(kPaperDark, 0.9));
     for (double y = 24; y < h; y += 40) {
         for (double x = 24; x < w; x += 40) {
             cairo_arc(cr, x, y, 2.2, 0, 2 * M_PI);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "tools/bake/lib/ArtPalette.h"
 #include "tools/bake/lib/ArtParams.h"
 
 #include <cairo.h>

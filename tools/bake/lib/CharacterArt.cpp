@@ -20,15 +20,6 @@ namespace {
 
 // ---- palette ---------------------------------------------------------------------------------
 
-constexpr Color4B kInk{84, 62, 46, 255};
-constexpr Color4B kPaper{250, 243, 230, 255};
-constexpr Color4B kPaperDark{236, 222, 200, 255};
-constexpr Color4B kCoral{232, 112, 84, 255};
-constexpr Color4B kCoralLight{244, 150, 122, 255};
-constexpr Color4B kTeal{72, 150, 152, 255};
-constexpr Color4B kGold{242, 190, 78, 255};
-constexpr Color4B kLeaf{126, 176, 104, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
 
 // Mina's own colours.
 constexpr Color4B kSkin{255, 226, 204, 255};

@@ -25,18 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Color4B kInk{84, 62, 46, 255};
-constexpr Color4B kInkSoft{140, 115, 95, 255};
-constexpr Color4B kPaper{250, 243, 230, 255};
-constexpr Color4B kPaperDark{236, 222, 200, 255};
-constexpr Color4B kCoral{232, 112, 84, 255};
-constexpr Color4B kTeal{72, 150, 152, 255};
-constexpr Color4B kGold{242, 190, 78, 255};
-constexpr Color4B kLeaf{126, 176, 104, 255};
 constexpr Color4B kPrint{255, 255, 255, 255};
 constexpr Color4B kMat{104, 80, 62, 255};
 constexpr Color4B kMatBottom{72, 54, 40, 255};
-constexpr Color4B kNone{0, 0, 0, 0};
 
 // Buttons keep this much room under the face: the shadow, or the 4 px the face sinks when pressed.
 constexpr double kButtonShadowRoom = 8;

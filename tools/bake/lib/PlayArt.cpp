@@ -17,16 +17,6 @@ namespace eng::bake {
 
 namespace {
 
-constexpr Color4B kPaper{250, 243, 230, 255};
-constexpr Color4B kPaperDark{236, 222, 200, 255};
-constexpr Color4B kInk{84, 62, 46, 255};
-constexpr Color4B kInkSoft{140, 115, 95, 255};
-constexpr Color4B kCoral{232, 112, 84, 255};
-constexpr Color4B kTeal{72, 150, 152, 255};
-constexpr Color4B kGold{242, 190, 78, 255};
-constexpr Color4B kLeaf{126, 176, 104, 255};
-constexpr Color4B kBerry{200, 72, 90, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
 
 constexpr double kButtonShadow = 6;  // room below a button's face for its shadow
 constexpr double kPressDepth = 4;    // how far a pressed face sinks

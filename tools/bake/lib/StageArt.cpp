@@ -19,13 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr Color4B kPaper{250, 243, 230, 255};
-constexpr Color4B kPaperDark{236, 222, 200, 255};
-constexpr Color4B kInk{84, 62, 46, 255};
-constexpr Color4B kCoral{232, 112, 84, 255};
-constexpr Color4B kTeal{72, 150, 152, 255};
-constexpr Color4B kGold{242, 190, 78, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
 
 // cairo's own limit on the side of an image surface.
 constexpr int kMaxPhotoSide = 32767;
