@@ -2,6 +2,7 @@
 // frame, and shadows are stacked translucent outlines: soft without a blur filter.
 #include "tools/bake/lib/BasicArt.h"
 
+#include "tools/bake/lib/ArtDraw.h"
 #include "tools/bake/lib/ArtText.h"
 
 #include <algorithm>
@@ -10,27 +11,6 @@
 namespace eng::bake {
 
 namespace {
-
-void setColor(cairo_t* cr, Color4B c) {
-    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-}
-
-Color4B shade(Color4B c, double factor) {
-    auto ch = [&](uint8_t v) {
-        return static_cast<uint8_t>(std::clamp(std::lround(v * factor), 0L, 255L));
-    };
-    return {ch(c.r), ch(c.g), ch(c.b), c.a};
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::clamp(r, 0.0, std::min(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 void fillAndStroke(cairo_t* cr, Color4B fill, Color4B border, double borderWidth) {
     setColor(cr, fill);
