@@ -185,6 +185,13 @@ TEST_F(StageStepTest, FaultsNameTheRecipeAndWriteNothing) {
         {"stage beyond the count",
          [](StageStepTest& t) { writeFile(t.src_ / "stages/03.json", recipe(40)); },
          {"stages/03.json", "no such stage"}},
+        {"malformed stage list",
+         [](StageStepTest& t) {
+             std::string plan = kPlan;
+             plan.replace(plan.find("\"jpegQuality\": 90"), 17, "\"jpegQuality\": \"high\"");
+             writeFile(t.src_ / "stages/stages.json", plan);
+         },
+         {"stages/stages.json", "jpegQuality"}},
         {"answer written by hand",
          [](StageStepTest& t) {
              std::string s = kSettings;

@@ -110,8 +110,23 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
     if (!str(doc, "settings", plan.settings)) {
         return false;
     }
-    plan.jpegQuality = doc.value("jpegQuality", 90);
-    plan.storyNavi = doc.value("storyNavi", 1);
+    // Optional whole numbers within a range; a wrong kind is an error, not a default.
+    auto optionalInt = [&](const char* key, int lo, int hi, int& out) {
+        if (!doc.contains(key)) {
+            return true;
+        }
+        if (!doc[key].is_number_integer() || doc[key].get<int>() < lo || doc[key].get<int>() > hi) {
+            error = std::string("\"") + key + "\" must be a whole number, " + std::to_string(lo) +
+                    " ... " + std::to_string(hi);
+            return false;
+        }
+        out = doc[key].get<int>();
+        return true;
+    };
+    if (!optionalInt("jpegQuality", 1, 100, plan.jpegQuality) ||
+        !optionalInt("storyNavi", 1, 2, plan.storyNavi)) {
+        return false;
+    }
     if (!doc.contains("detailSize") ||
         !readIntPair(doc["detailSize"], plan.detailWidth, plan.detailHeight)) {
         error = "\"detailSize\" must be [width, height]";
@@ -140,7 +155,11 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
                 "a sheet must be {\"plist\", \"texture\", \"stages\": [first, last]} " + s.dump();
             return false;
         }
-        sheet.details = s.value("details", false);
+        if (s.contains("details") && !s["details"].is_boolean()) {
+            error = "a sheet's \"details\" must be true or false " + s.dump();
+            return false;
+        }
+        sheet.details = s.contains("details") && s["details"].get<bool>();
         sheet.jpeg = sheet.texture.ends_with(".jpg");
         if (!sheet.jpeg && !sheet.texture.ends_with(".png")) {
             error = "sheet texture " + sheet.texture + " must end in .jpg or .png";
