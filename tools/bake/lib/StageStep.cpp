@@ -17,6 +17,7 @@
 #include "tools/bake/lib/SheetAtlas.h"
 #include "tools/bake/lib/SourceGlob.h"
 #include "tools/bake/lib/StageArt.h"
+#include "tools/bake/lib/StageNames.h"
 #include "tools/bake/lib/StageRecipe.h"
 
 #include <nlohmann/json.hpp>
@@ -70,12 +71,6 @@ std::string readFile(const fs::path& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-std::string twoDigits(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
 }
 
 bool readIntPair(const json& v, int& a, int& b) {
@@ -253,22 +248,6 @@ SheetFrame frameOf(const std::string& name, cairo_surface_t* surface) {
     return frame;
 }
 
-// The frame's pixels as the game will show them, from the decoded texture.
-Photo cutOut(const Image& texture, const SheetPacker::Placed& place) {
-    Photo photo(place.width, place.height);
-    for (int y = 0; y < place.height; ++y) {
-        for (int x = 0; x < place.width; ++x) {
-            const uint8_t* src =
-                &texture
-                     .rgba()[(static_cast<size_t>(place.y + y) * texture.getWidth() + place.x + x) *
-                             4];
-            uint8_t* dst = photo.at(x, y);
-            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
-        }
-    }
-    return photo;
-}
-
 Value toValue(const json& v) {
     if (v.is_boolean()) {
         return Value(v.get<bool>());
@@ -376,7 +355,7 @@ void StageStep::run(BakeContext& ctx) {
     std::vector<Stage> stages(static_cast<size_t>(plan.count));
     bool good = true;
     for (int n = 1; n <= plan.count; ++n) {
-        const std::string file = "stages/" + twoDigits(n) + ".json";
+        const std::string file = "stages/" + stageDigits(n) + ".json";
         if (!ctx.readSource(file, bytes)) {
             good = false;
             continue;
@@ -390,8 +369,8 @@ void StageStep::run(BakeContext& ctx) {
         const std::string stem = fs::path(file).stem().string();
         const bool numbered = !stem.empty() && std::all_of(stem.begin(), stem.end(), ::isdigit);
         if (numbered && (stem.size() != 2 || std::stoi(stem) < 1 || std::stoi(stem) > plan.count)) {
-            ctx.fail(file + ": there is no such stage (stages are 01 ... " + twoDigits(plan.count) +
-                     ")");
+            ctx.fail(file + ": there is no such stage (stages are 01 ... " +
+                     stageDigits(plan.count) + ")");
             good = false;
         }
     }
@@ -433,8 +412,8 @@ void StageStep::run(BakeContext& ctx) {
     for (const SheetPlan& sheet : plan.sheets) {
         std::vector<SheetFrame> frames;
         for (int n = sheet.first; n <= sheet.last; ++n) {
-            frames.push_back(frameOf("aha_" + twoDigits(n) + ".jpg", stageAt(n).before));
-            frames.push_back(frameOf("aha_" + twoDigits(n) + "a.png", stageAt(n).after));
+            frames.push_back(frameOf(stageBeforeFrame(n), stageAt(n).before));
+            frames.push_back(frameOf(stageAfterFrame(n), stageAt(n).after));
         }
         if (sheet.details) {
             for (int n = sheet.first; n <= sheet.last; ++n) {
@@ -451,7 +430,7 @@ void StageStep::run(BakeContext& ctx) {
                                                    stageAt(n).after, stageAt(n).change.box, error);
                 cairo_destroy(cr);
                 if (drawn) {
-                    frames.push_back(frameOf("syousai_" + twoDigits(n) + ".png", surface));
+                    frames.push_back(frameOf(stageDetailFrame(n), surface));
                 } else {
                     ctx.fail(stageAt(n).recipe.file + ": detail print: " + error);
                     good = false;
@@ -487,8 +466,13 @@ void StageStep::run(BakeContext& ctx) {
                 placed[p.name] = &p;
             }
             for (int n = sheet.first; n <= sheet.last; ++n) {
-                measure(stageAt(n), cutOut(decoded, *placed.at("aha_" + twoDigits(n) + ".jpg")),
-                        cutOut(decoded, *placed.at("aha_" + twoDigits(n) + "a.png")));
+                // The frames as the game will show them, cut from the decoded texture.
+                auto cut = [&](const std::string& name) {
+                    const SheetPacker::Placed& p = *placed.at(name);
+                    return Photo::cut(decoded.rgba().data(), decoded.getWidth(), p.x, p.y, p.width,
+                                      p.height);
+                };
+                measure(stageAt(n), cut(stageBeforeFrame(n)), cut(stageAfterFrame(n)));
             }
         }
         ctx.note("packed " + std::to_string(atlas.frameCount) + " frames into " + sheet.plist +
@@ -516,7 +500,7 @@ void StageStep::run(BakeContext& ctx) {
             ctx.fail(stage.recipe.file + ": share picture: " + error);
             good = false;
         } else {
-            outputs.emplace_back("twitter/" + twoDigits(n) + ".jpg", std::move(jpeg));
+            outputs.emplace_back(stageSharePicture(n), std::move(jpeg));
         }
         cairo_surface_destroy(surface);
     }

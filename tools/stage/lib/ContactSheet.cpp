@@ -248,8 +248,8 @@ void ContactSheet::drawStage(int row, const StageReport& report, const StagePhot
     cairo_t* cr = cairo_create(surface_);
     cairo_set_font_face(cr, font_.face());
     const SheetLayout& l = layout_;
-    const std::string before = beforeFrameName(report.stage);
-    const std::string after = afterFrameName(report.stage);
+    const std::string before = bake::stageBeforeFrame(report.stage);
+    const std::string after = bake::stageAfterFrame(report.stage);
 
     // Caption: the numbers, then the first fault (or how well the answer covers the change).
     const bool big = l.panelHeight >= 480;

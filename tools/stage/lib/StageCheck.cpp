@@ -88,11 +88,11 @@ StageReport checkStage(int stage, const StageSettings& settings, const StagePhot
         return report;  // the missing frame is already a fault
     }
     if (before.width != after.width || before.height != after.height) {
-        report.faults.push_back("the photographs differ in size: " + beforeFrameName(stage) +
+        report.faults.push_back("the photographs differ in size: " + bake::stageBeforeFrame(stage) +
                                 " is " + std::to_string(before.width) + " x " +
-                                std::to_string(before.height) + ", " + afterFrameName(stage) +
-                                " is " + std::to_string(after.width) + " x " +
-                                std::to_string(after.height));
+                                std::to_string(before.height) + ", " +
+                                bake::stageAfterFrame(stage) + " is " +
+                                std::to_string(after.width) + " x " + std::to_string(after.height));
         return report;
     }
     report.measured = true;

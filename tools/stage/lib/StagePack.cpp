@@ -104,18 +104,6 @@ bool readRect(const std::string& text, int& x, int& y, int& w, int& h) {
 
 }  // namespace
 
-std::string beforeFrameName(int stage) {
-    char name[32];
-    std::snprintf(name, sizeof name, "aha_%02d.jpg", stage);
-    return name;
-}
-
-std::string afterFrameName(int stage) {
-    char name[32];
-    std::snprintf(name, sizeof name, "aha_%02da.png", stage);
-    return name;
-}
-
 StagePack::StagePack(const fs::path& dir) {
     std::error_code ec;
     dir_ = fs::absolute(dir, ec);
@@ -321,25 +309,16 @@ bool StagePack::cut(const std::string& name, bake::Photo& out, std::vector<std::
                          std::to_string(sheet.width) + " x " + std::to_string(sheet.height) + ")");
         return false;
     }
-    out = bake::Photo(frame.width, frame.height);
-    for (int y = 0; y < frame.height; ++y) {
-        const uint8_t* src =
-            &sheet.rgba[(static_cast<size_t>(frame.y + y) * sheet.width + frame.x) * 4];
-        uint8_t* dst = out.at(0, y);
-        for (int x = 0; x < frame.width; ++x, src += 4, dst += 3) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
-    }
+    out = bake::Photo::cut(sheet.rgba.data(), sheet.width, frame.x, frame.y, frame.width,
+                           frame.height);
     return true;
 }
 
 StagePhotos StagePack::photos(int stage) {
     StagePhotos out;
-    cut(beforeFrameName(stage), out.before, out.faults);
+    cut(bake::stageBeforeFrame(stage), out.before, out.faults);
     std::vector<std::string> afterFaults;
-    cut(afterFrameName(stage), out.after, afterFaults);
+    cut(bake::stageAfterFrame(stage), out.after, afterFaults);
     // Both frames in one broken texture: say so once.
     for (const std::string& fault : afterFaults) {
         if (std::find(out.faults.begin(), out.faults.end(), fault) == out.faults.end()) {

@@ -5,6 +5,7 @@
 
 #include "engine/base/Value.h"
 #include "tools/bake/lib/Photo.h"
+#include "tools/bake/lib/StageNames.h"
 
 #include <array>
 #include <filesystem>
@@ -21,10 +22,6 @@ constexpr int kStageCount = 25;
 inline constexpr std::array<const char*, 5> kStageSheets = {
     "other_image/aha01.plist", "other_image/aha02.plist", "other_image/aha03.plist",
     "other_image/answer01.plist", "other_image/answer02.plist"};
-
-// "aha_07.jpg" (before the change) and "aha_07a.png" (after): frame names, not files.
-std::string beforeFrameName(int stage);
-std::string afterFrameName(int stage);
 
 // Entry stage/N of settings.plist.
 struct StageSettings {
