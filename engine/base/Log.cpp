@@ -8,11 +8,15 @@ namespace eng {
 
 namespace {
 LogCapture* g_capture = nullptr;
+LogSink g_sink;
 std::mutex g_mutex;  // lines may come from a worker thread (HTTP); keep them whole
 }  // namespace
 
 void logLine(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_sink) {
+        g_sink(line);
+    }
     if (g_capture) {
         g_capture->lines_.push_back(line);
         if (!g_capture->echo_) {
@@ -44,6 +48,11 @@ void log(const char* format, ...) {
     }
     va_end(copy);
     logLine(line);
+}
+
+void setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_sink = std::move(sink);
 }
 
 LogCapture::LogCapture(bool echo) : echo_(echo) {

@@ -100,7 +100,14 @@ size_t NotificationCenter::removeAllObservers(const void* target) {
     return removed;
 }
 
+void NotificationCenter::setPostObserver(std::function<void(const std::string& name)> observer) {
+    postObserver_ = std::move(observer);
+}
+
 void NotificationCenter::postNotification(const std::string& name) {
+    if (postObserver_) {
+        postObserver_(name);
+    }
     if (postDepth_ >= kMaxPostDepth) {
         log("NotificationCenter: '%s' posted %d posts deep; dropped (an observer loop?)",
             name.c_str(), postDepth_);

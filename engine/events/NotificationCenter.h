@@ -32,6 +32,10 @@ public:
     // may post again (nesting is capped, with a log line, to stop an observer loop).
     void postNotification(const std::string& name);
 
+    // Sees the name of every post before its observers run, dropped ones included (a run's
+    // event log). An empty function removes it; destroyInstance() forgets it.
+    void setPostObserver(std::function<void(const std::string& name)> observer);
+
     bool hasObserver(const void* target, const std::string& name) const;
     size_t observerCount(const std::string& name) const;
 
@@ -47,6 +51,7 @@ private:
 
     // A deque, so registering during a post never moves the observer whose callback is running.
     std::unordered_map<std::string, std::deque<Observer>> observers_;
+    std::function<void(const std::string& name)> postObserver_;
     int postDepth_ = 0;
     bool hasDead_ = false;  // removals during a post, swept when the outermost ends
     bool destroyWhenUnwound_ = false;

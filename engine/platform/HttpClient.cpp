@@ -87,6 +87,9 @@ void HttpClient::cancelAll() {
         pending.transfer->cancel();
         HttpResponse response = failure("cancelled");
         response.tag = pending.transfer->request().tag;
+        if (observer_) {
+            observer_(pending.transfer->request(), response);
+        }
         queue_.post([alive = std::weak_ptr<int>(alive_), callback = std::move(pending.callback),
                      response = std::move(response)] {
             if (!alive.expired() && callback) {
@@ -112,6 +115,9 @@ void HttpClient::finish(uint64_t id, HttpResponse response) {
     }
     HttpCallback callback = std::move(it->second.callback);
     response.tag = it->second.transfer->request().tag;
+    if (observer_) {
+        observer_(it->second.transfer->request(), response);
+    }
     pending_.erase(it);
     // Last thing: the callback may destroy this client.
     if (callback) {

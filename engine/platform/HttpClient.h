@@ -41,6 +41,11 @@ public:
     // Sent and not yet delivered (or cancelled).
     size_t pendingCount() const { return pending_.size(); }
 
+    // Sees every exchange as it is delivered, on the main thread, right before its callback
+    // (cancelled ones too): a run's event log. An empty function removes it.
+    using ExchangeObserver = std::function<void(const HttpRequest&, const HttpResponse&)>;
+    void setExchangeObserver(ExchangeObserver observer) { observer_ = std::move(observer); }
+
     // The client the game uses. Never null: until a backend is installed it is a fallback that
     // logs and drops every request (its callbacks never run). Not owned; nullptr restores it.
     static HttpClient* shared();
@@ -70,6 +75,7 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // queued completions check it
     std::map<uint64_t, Pending> pending_;  // ordered by id, so cancellations keep sending order
     uint64_t nextId_ = 1;
+    ExchangeObserver observer_;
 };
 
 }  // namespace eng

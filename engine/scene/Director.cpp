@@ -44,6 +44,7 @@ struct Director::State {
     MainThreadQueue queue;
     NullRenderer nullRenderer;
     Renderer* renderer = &nullRenderer;
+    std::function<void(Renderer&)> hostOverlay;
 
     ScenePtr running;
     struct Request {
@@ -108,6 +109,7 @@ void Director::resetForTests() {
     State& s = *d->s_;
     s.queue.clear();
     s.renderer = &s.nullRenderer;
+    s.hostOverlay = nullptr;
     s.overlayOpacity = 0;
     s.animating = true;
     s.nextDeltaZero = false;
@@ -349,7 +351,16 @@ void Director::drawFrame() {
         overlay.color = Color4B{color.r, color.g, color.b, s_->overlayOpacity};
         renderer.submit(overlay);
     }
+    if (s_->hostOverlay) {
+        // A copy: the hook may replace itself.
+        auto draw = s_->hostOverlay;
+        draw(renderer);
+    }
     renderer.endFrame();
+}
+
+void Director::setHostOverlay(std::function<void(Renderer&)> draw) {
+    s_->hostOverlay = std::move(draw);
 }
 
 void Director::stopAnimation() {

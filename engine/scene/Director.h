@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,9 @@ public:
     double getAnimationInterval() const;
     // Not owned; nullptr restores the built-in null renderer.
     void setRenderer(Renderer* renderer);
+    // The host's own layer above the game (a desktop host's banner and ad screens): drawn into
+    // every frame after the scene and the transition overlay, in design units. Empty removes it.
+    void setHostOverlay(std::function<void(Renderer&)> draw);
     uint64_t getTotalFrames() const;
     double getTotalTime() const;  // virtual seconds advanced (after clamping)
     void setDisplayStats(bool on);

@@ -109,6 +109,12 @@ bool Store::hasKey(const std::string& key) {
     return values_.find(key) != values_.end();
 }
 
+StoreValues Store::snapshot() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    checkThread();
+    return values_;
+}
+
 void Store::setBoolForKey(const std::string& key, bool value) {
     set(key, {StoreValue::Type::Bool, value ? 1 : 0});
 }
@@ -117,9 +123,22 @@ void Store::setIntegerForKey(const std::string& key, int value) {
     set(key, {StoreValue::Type::Integer, value});
 }
 
+void Store::setWriteObserver(WriteObserver observer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writeObserver_ = std::move(observer);
+}
+
+void Store::setFlushObserver(FlushObserver observer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushObserver_ = std::move(observer);
+}
+
 void Store::set(const std::string& key, StoreValue value) {
     std::lock_guard<std::mutex> lock(mutex_);
     checkThread();
+    if (writeObserver_) {
+        writeObserver_(key, value);
+    }
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) {
         return;  // already what the file will hold after the next flush: nothing to write
@@ -131,6 +150,9 @@ void Store::set(const std::string& key, StoreValue value) {
 void Store::deleteValueForKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     checkThread();
+    if (writeObserver_) {
+        writeObserver_(key, std::nullopt);
+    }
     if (values_.erase(key) > 0) {
         pending_[key] = std::nullopt;
     }
@@ -139,6 +161,9 @@ void Store::deleteValueForKey(const std::string& key) {
 void Store::flush() {
     std::lock_guard<std::mutex> lock(mutex_);
     checkThread();
+    if (flushObserver_) {
+        flushObserver_();
+    }
     flushLocked();
 }
 

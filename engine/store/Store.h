@@ -4,7 +4,9 @@
 
 #include "engine/store/StoreValue.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -35,6 +37,8 @@ public:
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
     bool hasKey(const std::string& key);
+    // Every key with its value and the type it was set with (a tester's dump).
+    StoreValues snapshot();
 
     // Seen by every get at once; on disk only after the next flush().
     void setBoolForKey(const std::string& key, bool value);
@@ -44,6 +48,15 @@ public:
     // Writes every change since the last successful flush in one atomic commit. When that
     // fails, the changes stay pending (and are still what gets read) for the next flush.
     void flush();
+
+    // Watchers for a run's event log (main thread): every set or delete as it is asked for
+    // (nullopt = deleted), even one that changes nothing, and every flush() call. Empty
+    // functions remove them.
+    using WriteObserver =
+        std::function<void(const std::string& key, const std::optional<StoreValue>& value)>;
+    using FlushObserver = std::function<void()>;
+    void setWriteObserver(WriteObserver observer);
+    void setFlushObserver(FlushObserver observer);
 
     // False while the store has no usable file and keeps everything in memory.
     bool isPersistent();
@@ -64,6 +77,8 @@ private:
     std::set<std::string> reportedFailures_;  // kinds logged since the last good flush
     const std::thread::id owner_;
     bool warnedAboutThread_ = false;
+    WriteObserver writeObserver_;
+    FlushObserver flushObserver_;
     std::mutex mutex_;
 };
 

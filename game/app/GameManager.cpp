@@ -1,0 +1,6 @@
+#include "game/app/GameManager.h"
+
+GameManager* GameManager::getInstance() {
+    static GameManager* instance = new GameManager();
+    return instance;
+}
