@@ -252,8 +252,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Touch& touch) {
             continue;
         }
         EventListenerTouchOneByOne& l = *slot.listener;
-        // The node (or owner) stays alive through its own handler even if the handler removes
-        // it.
+        // The node or owner stays alive through its own handler, even if the handler removes it.
         NodePtr keepNode = l.nodeHandle_.lock();
         if ((l.node_ != nullptr || l.owner_ != nullptr) && !keepNode) {
             continue;
