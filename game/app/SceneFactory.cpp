@@ -7,6 +7,8 @@
 #include "game/app/LoadingScene.h"
 #include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
+#include "game/scenes/DetailScene.h"
+#include "game/scenes/StageSelectScene.h"
 #include "game/scenes/TopScene.h"
 
 namespace {
@@ -22,9 +24,9 @@ const std::vector<Entry>& entries() {
         {"splash", SceneId::Splash, [] { return SplashScene::createScene(); }},
         {"loading", SceneId::Splash, [] { return LoadingScene::createScene(); }},
         {"top", SceneId::Top, [] { return TopScene::createScene(); }},
-        {"stage_select", SceneId::StageSelect, nullptr},
+        {"stage_select", SceneId::StageSelect, [] { return StageSelectScene::createScene(); }},
         {"play", SceneId::Play, nullptr},
-        {"detail", SceneId::Detail, nullptr},
+        {"detail", SceneId::Detail, [] { return DetailScene::createScene(); }},
         {"shop", SceneId::Shop, nullptr},
         {"title", SceneId::Title, nullptr},
     };
