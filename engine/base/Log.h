@@ -33,12 +33,6 @@ public:
 
 private:
     friend void logLine(const std::string& line);
-
-// One sink may watch every line as it is written (a run's event log), whatever captures or
-// prints it. It is called under the log's lock, from whichever thread logged: keep it short and
-// never log from inside it. An empty function removes it.
-using LogSink = std::function<void(const std::string& line)>;
-void setLogSink(LogSink sink);
     std::vector<std::string> lines_;
     bool echo_;
     LogCapture* outer_;

@@ -137,9 +137,53 @@ void describe(const Value& v, int depth, std::string& out) {
     }
 }
 
+// A vector index in a path: digits only, no sign and no leading zero ("0", "12"), so that a
+// segment reads the same whether it lands on a map key or a vector.
+bool parseIndex(std::string_view text, size_t& index) {
+    if (text.empty() || (text.size() > 1 && text[0] == '0')) {
+        return false;
+    }
+    if (!std::all_of(text.begin(), text.end(), isDigit)) {
+        return false;
+    }
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+const Value* childOf(const ValueMap& map, std::string_view key) {
+    auto it = map.find(std::string(key));
+    return it == map.end() ? nullptr : &it->second;
+}
+
+const Value* childOf(const Value& parent, std::string_view segment) {
+    if (parent.getType() == Value::Type::MAP) {
+        return childOf(parent.asValueMap(), segment);
+    }
+    if (parent.getType() == Value::Type::VECTOR) {
+        const ValueVector& vector = parent.asValueVector();
+        size_t index = 0;
+        return parseIndex(segment, index) && index < vector.size() ? &vector[index] : nullptr;
+    }
+    return nullptr;  // a number or a text has nothing inside
+}
+
 }  // namespace
 
 const Value Value::Null;
+
+const Value& valueAtPath(const ValueMap& map, std::string_view path) {
+    // An empty segment ("", "a//b", "a/") finds nothing, even if some map has an empty key.
+    size_t slash = path.find('/');
+    std::string_view segment = path.substr(0, slash);
+    const Value* current = segment.empty() ? nullptr : childOf(map, segment);
+    while (current != nullptr && slash != std::string_view::npos) {
+        path.remove_prefix(slash + 1);
+        slash = path.find('/');
+        segment = path.substr(0, slash);
+        current = segment.empty() ? nullptr : childOf(*current, segment);
+    }
+    return current != nullptr ? *current : Value::Null;
+}
 
 int parseLeadingInt(const std::string& text) {
     size_t i = 0;

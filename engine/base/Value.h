@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -72,6 +73,11 @@ private:
                                  std::unique_ptr<ValueVector>, std::unique_ptr<ValueMap>>;
     Storage data_;
 };
+
+// Reads one value out of nested settings: "stage/3/time" is map["stage"], then its "3", then its
+// "time". A segment indexes a map by key, or a vector when it is a plain decimal number ("0",
+// "12"). Anything missing or of the wrong kind, and an empty path or segment, gives Value::Null.
+const Value& valueAtPath(const ValueMap& map, std::string_view path);
 
 // Text-to-number rules shared with other parsers (leading number, saturating, never throws).
 int parseLeadingInt(const std::string& text);

@@ -22,6 +22,10 @@ NotificationCenter* NotificationCenter::getInstance() {
     return g_instance;
 }
 
+NotificationCenter* NotificationCenter::peekInstance() {
+    return g_instance;
+}
+
 void NotificationCenter::destroyInstance() {
     NotificationCenter* old = g_instance;
     if (!old) {

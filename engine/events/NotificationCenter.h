@@ -19,6 +19,9 @@ public:
     // For tests. Called from inside a post, the old instance lives on until that post unwinds,
     // calling no one else; getInstance() already returns a fresh one.
     static void destroyInstance();
+    // The instance if there is one, without making one: for teardown code (~Node) that only
+    // removes what may be registered and must not bring a destroyed centre back.
+    static NotificationCenter* peekInstance();
 
     // Returns false and keeps the first callback when (target, name) is already registered: a
     // scene that re-enters must not start hearing everything twice. An empty callback is

@@ -49,7 +49,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(const TouchListener
         log("EventDispatcher: a scene-graph listener needs a node; ignored");
         return;
     }
-    registerListener(listener, node, 0);
+    registerListener(listener, node, 0, nullptr);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(const TouchListenerPtr& listener,
@@ -58,10 +58,24 @@ void EventDispatcher::addEventListenerWithFixedPriority(const TouchListenerPtr& 
         log("EventDispatcher: fixed priority 0 is the scene-graph band; listener ignored");
         return;
     }
-    registerListener(listener, nullptr, priority);
+    registerListener(listener, nullptr, priority, nullptr);
 }
 
-void EventDispatcher::registerListener(const TouchListenerPtr& listener, Node* node, int priority) {
+void EventDispatcher::addEventListenerWithFixedPriority(const TouchListenerPtr& listener,
+                                                        int priority, Node* owner) {
+    if (owner == nullptr) {
+        log("EventDispatcher: a fixed listener tied to a node needs that node; ignored");
+        return;
+    }
+    if (priority == 0) {
+        log("EventDispatcher: fixed priority 0 is the scene-graph band; listener ignored");
+        return;
+    }
+    registerListener(listener, nullptr, priority, owner);
+}
+
+void EventDispatcher::registerListener(const TouchListenerPtr& listener, Node* node, int priority,
+                                       Node* owner) {
     if (!listener) {
         log("EventDispatcher: null listener ignored");
         return;
@@ -71,10 +85,11 @@ void EventDispatcher::registerListener(const TouchListenerPtr& listener, Node* n
         return;
     }
     EventListenerTouchOneByOne& l = *listener;
-    if (node != nullptr) {
-        l.nodeHandle_ = Weak<Node>(node);
+    if (Node* tiedTo = node != nullptr ? node : owner) {
+        l.nodeHandle_ = Weak<Node>(tiedTo);
         if (!l.nodeHandle_) {
-            log("EventDispatcher: the listener's node is not owned by a shared_ptr; ignored");
+            log("EventDispatcher: the listener's %s is not owned by a shared_ptr; ignored",
+                node != nullptr ? "node" : "owner");
             return;
         }
     }
@@ -82,6 +97,7 @@ void EventDispatcher::registerListener(const TouchListenerPtr& listener, Node* n
     l.arrival_ = l.registration_;
     l.fixedPriority_ = priority;
     l.node_ = node;
+    l.owner_ = owner;
     // A node off stage gets its listeners resumed by onEnter, like its timers.
     l.paused_ = node != nullptr && !node->isRunning();
     l.claimed_.clear();
@@ -91,6 +107,7 @@ void EventDispatcher::registerListener(const TouchListenerPtr& listener, Node* n
 void EventDispatcher::unregister(EventListenerTouchOneByOne& l) {
     l.registration_ = 0;
     l.node_ = nullptr;
+    l.owner_ = nullptr;
     l.nodeHandle_.reset();
     l.claimed_.clear();
 }
@@ -113,8 +130,9 @@ void EventDispatcher::removeEventListenersForTarget(Node* target) {
     // Called from ~Node too: compare the pointer only, never touch the node.
     std::vector<TouchListenerPtr> removed;
     auto kept = std::stable_partition(
-        listeners_.begin(), listeners_.end(),
-        [target](const TouchListenerPtr& l) { return target == nullptr || l->node_ != target; });
+        listeners_.begin(), listeners_.end(), [target](const TouchListenerPtr& l) {
+            return target == nullptr || (l->node_ != target && l->owner_ != target);
+        });
     std::move(kept, listeners_.end(), std::back_inserter(removed));
     listeners_.erase(kept, listeners_.end());
     for (auto& l : removed) {
@@ -234,9 +252,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Touch& touch) {
             continue;
         }
         EventListenerTouchOneByOne& l = *slot.listener;
-        // The node stays alive through its own handler even if the handler removes it.
+        // The node or owner stays alive through its own handler, even if the handler removes it.
         NodePtr keepNode = l.nodeHandle_.lock();
-        if (l.node_ != nullptr && !keepNode) {
+        if ((l.node_ != nullptr || l.owner_ != nullptr) && !keepNode) {
             continue;
         }
         event.currentTarget_ = l.node_;

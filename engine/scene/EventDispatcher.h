@@ -24,9 +24,15 @@ public:
     // Not tied to a node. Lower priorities hear touches first; priority 0 is refused (it is the
     // scene-graph band). Equal priorities: the listener added first goes first.
     void addEventListenerWithFixedPriority(const TouchListenerPtr& listener, int priority);
+    // The same, but the listener goes away with `owner`'s cleanup or destruction (a dialog's
+    // "tap anywhere" catcher). The owner plays no other part: its pause, visibility and place in
+    // the tree do not matter. The owner must be owned by a shared_ptr.
+    void addEventListenerWithFixedPriority(const TouchListenerPtr& listener, int priority,
+                                           Node* owner);
     // Safe from inside a handler: a removed listener is not called again, not even later in the
     // dispatch that is running.
     void removeEventListener(const TouchListenerPtr& listener);
+    // The listeners of a scene-graph node and those it owns.
     void removeEventListenersForTarget(Node* target);
     void pauseEventListenersForTarget(Node* target);
     void resumeEventListenersForTarget(Node* target);
@@ -47,7 +53,7 @@ private:
         unsigned long long registration;
     };
 
-    void registerListener(const TouchListenerPtr& listener, Node* node, int priority);
+    void registerListener(const TouchListenerPtr& listener, Node* node, int priority, Node* owner);
     void unregister(EventListenerTouchOneByOne& listener);
     std::vector<Slot> listenersInDispatchOrder(TouchPhase phase, int touchId) const;
     bool canReceive(const EventListenerTouchOneByOne& listener) const;

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -56,6 +57,12 @@ Node::~Node() {
     actionManager().forgetTarget(this);
     scheduler().forgetTarget(this);
     eventDispatcher().removeEventListenersForTarget(this);
+    // Peek, not getInstance(): a centre a test destroyed holds nothing of ours, and one must not
+    // be made just to be told so. The centre is never deleted at exit, so this is safe during
+    // static destruction too.
+    if (NotificationCenter* center = NotificationCenter::peekInstance()) {
+        center->removeAllObservers(this);
+    }
 }
 
 // ---- tree ----
@@ -397,6 +404,10 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    // Dropped when this function returns: a remembered callback may own nodes whose
+    // destructors call back into the scheduler and the dispatcher.
+    auto forgotten = std::move(timerCallbacks_);
+    timerCallbacks_.clear();
     actionManager().removeAllActionsFromTarget(this);
     scheduler().unscheduleAllForTarget(this);
     eventDispatcher().removeEventListenersForTarget(this);
@@ -493,6 +504,35 @@ uint32_t Node::getGlobalDrawOrder() const {
     return drawVisit_ == g_visitSerial && g_visitSerial != 0 ? drawOrder_ : 0;
 }
 
+// ---- notifications ----
+
+bool Node::observe(const std::string& name, std::function<void()> callback) {
+    if (!callback) {
+        log("Node::observe '%s': empty callback refused", name.c_str());
+        return false;
+    }
+    // The centre only knows `this` as a key, and ~Node removes the entry before the node is
+    // gone, so `self` is alive whenever the centre calls. It may be in its destructor, or not
+    // owned by a shared_ptr yet (observing from a constructor is fine): then nothing can keep it
+    // alive for the call, and the call is skipped.
+    Node* self = this;
+    return NotificationCenter::getInstance()->addObserver(
+        this, name, [self, name, callback = std::move(callback)] {
+            NodePtr keep = self->weak_from_this().lock();
+            if (!keep) {
+                log("Node::observe '%s': node '%s' is not owned by a shared_ptr; not called",
+                    name.c_str(), self->name_.c_str());
+                return;
+            }
+            callback();
+        });
+}
+
+bool Node::stopObserving(const std::string& name) {
+    NotificationCenter* center = NotificationCenter::peekInstance();
+    return center != nullptr && center->removeObserver(this, name);
+}
+
 // ---- time ----
 
 bool Node::ownedForTime(const char* what, const std::string& key) const {
@@ -534,6 +574,13 @@ void Node::schedule(std::function<void(float)> callback, float interval, unsigne
     if (!ownedForTime("schedule", key)) {
         return;
     }
+    // Rescheduling a running key keeps the scheduler's callback, so the memory keeps it too.
+    auto remembered = timerCallbacks_.find(key);
+    if (remembered == timerCallbacks_.end()) {
+        timerCallbacks_.emplace(key, callback);
+    } else if (!scheduler().isScheduled(this, key)) {
+        remembered->second = callback;
+    }
     scheduler().schedule(guarded(std::move(callback)), this, key, interval, repeat, delay,
                          !running_);
 }
@@ -552,6 +599,25 @@ void Node::unscheduleAllCallbacks() {
 
 bool Node::isScheduled(const std::string& key) const {
     return scheduler().isScheduled(this, key);
+}
+
+bool Node::stopTimer(const std::string& key) {
+    if (timerCallbacks_.count(key) == 0) {
+        return false;
+    }
+    scheduler().unschedule(this, key);
+    return true;
+}
+
+bool Node::restartTimer(const std::string& key, float interval, unsigned repeat, float delay) {
+    auto remembered = timerCallbacks_.find(key);
+    if (remembered == timerCallbacks_.end()) {
+        log("Node::restartTimer '%s': node '%s' has no timer of that key to restart", key.c_str(),
+            name_.c_str());
+        return false;
+    }
+    schedule(remembered->second, interval, repeat, delay, key);
+    return true;
 }
 
 void Node::scheduleUpdate() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -140,6 +141,14 @@ public:
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
+    // Every schedule form above remembers the callback it put in place for its key, so that
+    // code that does not know the callback (a dialog pausing the scene's tick) can stop the
+    // timer and start it again. The memory lasts until cleanup(). stopTimer unschedules and is
+    // false only for a key this node never scheduled. restartTimer schedules the remembered
+    // callback again with new timing (like schedule() if it is still scheduled); false with a
+    // log line for a key this node never scheduled (or forgot in cleanup).
+    bool stopTimer(const std::string& key);
+    bool restartTimer(const std::string& key, float interval, unsigned repeat, float delay);
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float dt);
@@ -152,6 +161,14 @@ public:
     // Timers, actions and touch listeners of this node only, not its children.
     void pause();
     void resume();
+
+    // ---- notifications (NotificationCenter, with this node as the target) ----
+    // Like addObserver: false, keeping the first callback, when this node already observes
+    // `name`; an empty callback is refused with a log line. The node is held for the call, so
+    // the callback may remove or destroy it. Observers stay through cleanup (a scene fading out
+    // still hears posts) and go with the node's destruction.
+    bool observe(const std::string& name, std::function<void()> callback);
+    bool stopObserving(const std::string& name);
 
 protected:
     // Recompute what is shown from the parent's displayed value; recurse while cascading.
@@ -192,6 +209,9 @@ private:
     bool running_ = false;
     uint32_t drawOrder_ = 0;
     uint32_t drawVisit_ = 0;
+
+    // The callbacks of keyed timers as given (not guarded), for restartTimer.
+    std::unordered_map<std::string, std::function<void(float)>> timerCallbacks_;
 };
 
 }  // namespace eng

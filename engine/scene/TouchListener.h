@@ -38,6 +38,8 @@ public:
     bool isRegistered() const { return registration_ != 0; }
     bool isPaused() const { return paused_; }
     Node* getSceneGraphNode() const { return node_; }
+    // The node a fixed-priority listener goes away with, if any.
+    Node* getOwner() const { return owner_; }
     int getFixedPriority() const { return fixedPriority_; }
     bool hasClaimed(int touchId) const { return claimed_.count(touchId) != 0; }
 
@@ -53,7 +55,8 @@ private:
     unsigned long long arrival_ = 0;  // registration order, breaks ties between equal priorities
     int fixedPriority_ = 0;           // 0 for scene-graph listeners
     Node* node_ = nullptr;            // identity for removal by target, valid even in ~Node
-    Weak<Node> nodeHandle_;           // liveness, and a strong reference during a call
+    Node* owner_ = nullptr;           // a fixed listener's owner: the same, for removal only
+    Weak<Node> nodeHandle_;           // liveness of node_ or owner_, a strong reference in a call
     std::set<int> claimed_;           // touch ids this listener claimed and has not finished
 };
 

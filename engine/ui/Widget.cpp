@@ -42,6 +42,18 @@ void Widget::addTouchEventListener(TouchCallback callback) {
     callback_ = std::move(callback);
 }
 
+void Widget::addTouchEndedListener(std::function<void(Widget* sender)> callback) {
+    if (!callback) {
+        callback_ = nullptr;
+        return;
+    }
+    callback_ = [callback = std::move(callback)](Widget* sender, TouchEventType type) {
+        if (type == TouchEventType::ENDED) {
+            callback(sender);
+        }
+    };
+}
+
 void Widget::setTouchEnabled(bool enabled) {
     touchEnabled_ = enabled;
     if (enabled && !listener_) {

@@ -35,6 +35,10 @@ public:
     // One callback per widget; a new one replaces the old (an empty one clears it). It may
     // remove its own widget or replace the scene: nothing touches the widget after it returns.
     void addTouchEventListener(TouchCallback callback);
+    // The usual button handler: replaces the touch callback by one that calls `callback` only
+    // on ENDED (a press that slides off and is cancelled does nothing). Same safety; an empty
+    // one clears the callback.
+    void addTouchEndedListener(std::function<void(Widget* sender)> callback);
 
     // Off by default (a Button turns it on). The listener is made on first use and registered
     // whenever the widget is on stage; switching off mid-press cancels that press.

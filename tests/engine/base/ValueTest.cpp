@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 
 namespace eng {
@@ -209,6 +210,79 @@ TEST(ValueTest, DescriptionIsReadableAndSorted) {
               "    \"c\": {}\n"
               "}");
     EXPECT_EQ(Value(0.5).getDescription(), "0.5");
+}
+
+// ---- reading by path ----
+
+// Shaped like the game's settings: stages keyed by number in a dict, and the same kind of data
+// in arrays (a scenario's lines, a grid of rows).
+ValueMap settingsForPaths() {
+    ValueMap stage3;
+    stage3["time"] = Value(60);
+    ValueMap line;
+    line["contents"] = Value("Hello");
+    ValueMap root;
+    root["stage"] = Value(ValueMap{{"3", Value(stage3)}});
+    root["stages"] = Value(
+        ValueVector{Value(ValueMap{{"time", Value(30)}}), Value(ValueMap{{"time", Value(45)}})});
+    root["scenario"] = Value(ValueMap{{"101", Value(ValueVector{Value("title"), Value(line)})}});
+    root["grid"] = Value(ValueVector{Value(ValueVector{Value(1), Value(2)}),
+                                     Value(ValueVector{Value(3), Value(4)})});
+    root["volume"] = Value(0.5f);
+    root[""] = Value("under an empty key");
+    return root;
+}
+
+TEST(ValueTest, ValueAtPathFollowsKeysAndIndicesAndGivesNullForAnythingElse) {
+    struct Case {
+        const char* path;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"stage/3/time", Value(60)},
+        {"scenario/101/1/contents", Value("Hello")},
+        {"scenario/101/0", Value("title")},
+        {"stages/1/time", Value(45)},
+        {"stages/0", Value(ValueMap{{"time", Value(30)}})},
+        {"grid/1/0", Value(3)},
+        {"volume", Value(0.5f)},
+        // missing
+        {"nothing", Value()},
+        {"stage/4/time", Value()},
+        {"stage/3/Time", Value()},
+        {"stages/2/time", Value()},
+        {"grid/0/2", Value()},
+        // not a plain decimal index on a vector
+        {"stages/-1", Value()},
+        {"stages/+1", Value()},
+        {"stages/01", Value()},
+        {"stages/1x", Value()},
+        {"stages/ 1", Value()},
+        {"stages/time", Value()},
+        {"stages/99999999999999999999999", Value()},
+        // nothing inside a number or a text
+        {"volume/0", Value()},
+        {"stage/3/time/x", Value()},
+        {"scenario/101/0/0", Value()},
+        // empty paths and segments, even though the map has an empty key
+        {"", Value()},
+        {"/", Value()},
+        {"/stage", Value()},
+        {"stage//3", Value()},
+        {"stage/3/", Value()},
+    };
+    const ValueMap settings = settingsForPaths();
+    LogCapture cap;
+    for (const Case& c : cases) {
+        EXPECT_EQ(valueAtPath(settings, c.path), c.expected) << c.path;
+    }
+    EXPECT_TRUE(cap.lines().empty()) << "a miss is an answer, not an error";
+}
+
+TEST(ValueTest, ValueAtPathRefersIntoTheMapOrToTheSharedNull) {
+    const ValueMap settings = settingsForPaths();
+    EXPECT_EQ(&valueAtPath(settings, "stages/1"), &settings.at("stages").asValueVector()[1]);
+    EXPECT_EQ(&valueAtPath(settings, "stage/9"), &Value::Null);
 }
 
 }  // namespace

@@ -178,4 +178,12 @@ TEST_F(NotificationCenterTest, DestroyingTheCenterDuringAPostSilencesTheRest) {
     EXPECT_EQ(center().observerCount("changed"), 0u) << "getInstance() gives a fresh center";
 }
 
+TEST_F(NotificationCenterTest, PeekingNeverBringsADestroyedCenterBack) {
+    EXPECT_EQ(NotificationCenter::peekInstance(), nullptr);
+    NotificationCenter* made = NotificationCenter::getInstance();
+    EXPECT_EQ(NotificationCenter::peekInstance(), made);
+    NotificationCenter::destroyInstance();
+    EXPECT_EQ(NotificationCenter::peekInstance(), nullptr);
+}
+
 }  // namespace

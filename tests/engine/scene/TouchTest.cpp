@@ -211,6 +211,71 @@ TEST_F(TouchTest, CleanupAndDestructionUnregister) {
     EXPECT_EQ(dispatcher().getListenerCount(), 0u);
 }
 
+// A dialog's "tap anywhere" catcher: a fixed listener that goes away with the dialog.
+TEST_F(TouchTest, FixedListenerTiedToANodeGoesWithItsCleanupOrDestruction) {
+    Node* dialog = addNode(scene.get(), "dialog", 10);
+    auto catcher = recorder("catcher");
+    dispatcher().addEventListenerWithFixedPriority(catcher, -1, dialog);
+    EXPECT_EQ(catcher->getOwner(), dialog);
+    EXPECT_EQ(catcher->getSceneGraphNode(), nullptr);
+    onNode("back");
+    dialog->pause();
+    dialog->setVisible(false);
+    tap();
+    EXPECT_EQ(calls, (Calls{"catcher:began", "catcher:ended"}))
+        << "the owner's pause and visibility play no part";
+
+    NodePtr keepDialog = dialog->shared_from_this();
+    dialog->removeFromParentAndCleanup(false);
+    EXPECT_TRUE(catcher->isRegistered()) << "only cleanup or destruction ends it";
+    scene->addChild(keepDialog);
+    dialog->removeFromParent();
+    EXPECT_FALSE(catcher->isRegistered());
+    calls.clear();
+    tap(2);
+    EXPECT_EQ(calls, (Calls{"back:began", "back:ended"}));
+
+    auto stray = Node::create();
+    auto onStray = recorder("stray");
+    dispatcher().addEventListenerWithFixedPriority(onStray, 1, stray.get());
+    EXPECT_TRUE(onStray->isRegistered());
+    stray.reset();
+    EXPECT_FALSE(onStray->isRegistered());
+}
+
+TEST_F(TouchTest, FixedListenerWhoseOwnerIsCleanedUpMidDispatchIsNotCalled) {
+    Node* dialog = addNode(scene.get(), "dialog", 10);
+    auto closer = recorder("closer", false);
+    closer->onTouchBegan = [&](Touch*, Event*) {
+        calls.push_back("closer:began");
+        dialog->removeFromParent();  // the scene held the only reference
+        return false;
+    };
+    dispatcher().addEventListenerWithFixedPriority(closer, -2);
+    auto catcher = recorder("catcher");
+    dispatcher().addEventListenerWithFixedPriority(catcher, -1, dialog);
+    onNode("back");
+    tap();
+    EXPECT_EQ(calls, (Calls{"closer:began", "back:began", "back:ended"}));
+    EXPECT_FALSE(catcher->isRegistered());
+}
+
+TEST_F(TouchTest, FixedListenerMayRemoveItsOwnOwner) {
+    Weak<Node> dialog(addNode(scene.get(), "dialog", 10));
+    auto catcher = recorder("catcher");
+    catcher->onTouchBegan = [&](Touch*, Event*) {
+        Node* owner = catcher->getOwner();
+        owner->removeFromParent();                       // the last owner goes
+        calls.push_back(owner->getName() + " removed");  // held for the call
+        return true;
+    };
+    dispatcher().addEventListenerWithFixedPriority(catcher, 1, dialog.get());
+    tap();
+    EXPECT_EQ(calls, (Calls{"dialog removed"}));
+    EXPECT_FALSE(dialog);
+    EXPECT_FALSE(dispatcher().isTouchClaimed(1));
+}
+
 TEST_F(TouchTest, OnlyTheClaimantHearsEachOfSeveralTouches) {
     // Two buttons side by side, each claiming touches on its half of the screen.
     auto halfButton = [this](const std::string& name, bool left) {
@@ -392,9 +457,22 @@ TEST_F(TouchTest, BadRegistrationsAreLoggedAndIgnored) {
     }
     EXPECT_FALSE(l->isRegistered());
 
+    dispatcher().addEventListenerWithFixedPriority(l, 1, nullptr);
+    EXPECT_TRUE(cap.contains("needs that node"));
+    dispatcher().addEventListenerWithFixedPriority(l, 0, nodes["back"]);
+    EXPECT_EQ(cap.count("fixed priority 0"), 2u);
+    {
+        Node unowned;
+        dispatcher().addEventListenerWithFixedPriority(l, 1, &unowned);
+        EXPECT_TRUE(cap.contains("listener's owner is not owned by a shared_ptr"));
+    }
+    EXPECT_FALSE(l->isRegistered());
+
     dispatcher().addEventListenerWithFixedPriority(l, 1);
     dispatcher().addEventListenerWithFixedPriority(l, 2);
-    EXPECT_TRUE(cap.contains("already registered"));
+    dispatcher().addEventListenerWithFixedPriority(l, 3, nodes["back"]);
+    EXPECT_EQ(cap.count("already registered"), 2u);
+    EXPECT_EQ(l->getOwner(), nullptr);
     EXPECT_EQ(l->getFixedPriority(), 1);
     EXPECT_EQ(dispatcher().getListenerCount(), 1u);
 }

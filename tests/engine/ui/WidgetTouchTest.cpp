@@ -3,6 +3,7 @@
 // that tear down their own widget or scene.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,70 @@ TEST_F(WidgetTouchTest, HandlerMayRemoveItsOwnButtonOrReplaceTheScene) {
     scene.reset();
     EXPECT_EQ(events, (Events{"BEGAN", "ENDED"}));
     EXPECT_TRUE(watchNext.expired());
+}
+
+TEST_F(WidgetTouchTest, TouchEndedListenerFiresOnlyWhenAPressEndsOnTheWidget) {
+    std::vector<Widget*> ended;
+    cell->addTouchEndedListener([&](Widget* sender) { ended.push_back(sender); });
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        size_t endedCalls;
+    };
+    const Case cases[] = {
+        {"a tap", [&] { tap(Vec2(100, 200)); }, 1},
+        {"slid around, lifted inside",
+         [&] {
+             down(Vec2(100, 200));
+             move(Vec2(300, 600));
+             move(Vec2(110, 210));
+             up(Vec2(110, 210));
+         },
+         1},
+        {"slid off and lifted outside",
+         [&] {
+             down(Vec2(100, 200));
+             move(Vec2(300, 600));
+             up(Vec2(300, 600));
+         },
+         0},
+        {"slid off, then cancelled by the system",
+         [&] {
+             down(Vec2(100, 200));
+             move(Vec2(300, 600));
+             director().handleTouchCancelled(1, pixel(Vec2(300, 600)));
+         },
+         0},
+        {"began elsewhere", [&] { tap(Vec2(300, 600)); }, 0},
+    };
+    for (const Case& c : cases) {
+        ended.clear();
+        c.press();
+        EXPECT_EQ(ended.size(), c.endedCalls) << c.what;
+        if (!ended.empty()) {
+            EXPECT_EQ(ended[0], cell.get()) << c.what;
+        }
+    }
+    EXPECT_EQ(events, Events{}) << "it replaced the callback that recorded every phase";
+
+    cell->addTouchEndedListener(nullptr);
+    tap(Vec2(100, 200));
+    EXPECT_TRUE(ended.empty()) << "an empty one clears the callback";
+}
+
+TEST_F(WidgetTouchTest, TouchEndedListenerMayRemoveItsOwnButton) {
+    int calls = 0;
+    cell->addTouchEndedListener([&](Widget* sender) {
+        sender->removeFromParent();  // the scene held the only reference
+        sender->setTag(++calls);     // still alive for the rest of the call
+    });
+    Weak<Widget> watch(cell);
+    cell.reset();
+    tap(Vec2(100, 200));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(watch.expired());
+    tap(Vec2(100, 200));
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
