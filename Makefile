@@ -25,9 +25,11 @@ sanitize: deps
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: deps configure
+bench: assets
 	cmake --build $(BUILD) -j $(JOBS) --target engine_bench
 	$(BUILD)/bench/engine_bench
+	cmake --build $(BUILD) -j $(JOBS) --target game_bench
+	$(BUILD)/bench/game_bench
 
 # The game's asset folder, baked from the sources in assets/ (incremental; FORCE=1 rebakes all),
 # then checked against everything the game loads: a broken pack fails the build.

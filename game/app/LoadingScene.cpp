@@ -1,0 +1,68 @@
+#include "game/app/LoadingScene.h"
+
+#include "engine/armature/Armature.h"
+#include "engine/base/Log.h"
+#include "engine/media/ArmatureDataManager.h"
+#include "engine/scene/Director.h"
+#include "game/ads/AdManager.h"
+#include "game/app/GameManager.h"
+#include "game/app/SceneFactory.h"
+#include "game/app/SceneId.h"
+
+namespace {
+
+// The 14 sheets every scene adds, then the two answer sheets only the play scene needs.
+const char* const kPreloadedSheets[] = {
+    "cocostudio/clear.plist",     "cocostudio/common.plist", "cocostudio/dialog.plist",
+    "cocostudio/game.plist",      "cocostudio/help.plist",   "cocostudio/navi_char.plist",
+    "cocostudio/result.plist",    "cocostudio/shop.plist",   "cocostudio/stage_select.plist",
+    "cocostudio/title.plist",     "cocostudio/top.plist",    "other_image/aha01.plist",
+    "other_image/aha02.plist",    "other_image/aha03.plist", "other_image/answer01.plist",
+    "other_image/answer02.plist",
+};
+
+}  // namespace
+
+eng::ScenePtr LoadingScene::createScene() {
+    return Common::createScene<LoadingScene>("loading");
+}
+
+bool LoadingScene::init() {
+    eventCount = 0;
+    return true;
+}
+
+void LoadingScene::onEnterTransitionDidFinish() {
+    Common::onEnterTransitionDidFinish();
+    eng::log("ローディング画面読み込み");
+    frameCache->addSpriteFramesWithFile("cocostudio/animation/LoadingAnimation/loading.plist");
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(
+        "cocostudio/animation/LoadingAnimation/LoadingAnimation.ExportJson");
+    auto armature = eng::Armature::create("LoadingAnimation");
+    armature->getAnimation()->playWithIndex(0);
+    armature->getAnimation()->setMovementEventCallFunc(
+        [this](eng::Armature*, eng::MovementEventType, const std::string&) { onAnimationEvent(); });
+    armature->setAnchorPoint(eng::Vec2(0.5f, 1));
+    const float h = winSize().height;
+    armature->setPosition(eng::Vec2(320, h + (1136 - h)));
+    addChild(armature);
+    animation_ = armature;
+}
+
+void LoadingScene::onAnimationEvent() {
+    if (eventCount >= 1) {
+        for (const char* sheet : kPreloadedSheets) {
+            frameCache->addSpriteFramesWithFile(sheet);
+        }
+        if (auto armature = animation_.lock()) {
+            armature->getAnimation()->stop();
+        }
+        GameManager::getInstance()->sceneId = SceneId::Top;
+        nextScene = SceneFactory::create("top");
+        if (nextScene) {
+            eng::Director::getInstance()->replaceScene(nextScene);
+        }
+        Ads::AdManager::loadBanner();
+    }
+    ++eventCount;
+}

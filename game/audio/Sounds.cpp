@@ -1,0 +1,83 @@
+#include "game/audio/Sounds.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/store/Store.h"
+#include "game/app/StoreKeys.h"
+
+namespace {
+
+const char* const kCatalogue = "sounds.plist";
+
+eng::Store* store() {
+    return eng::Store::getInstance();
+}
+
+}  // namespace
+
+std::string Sounds::getFullPath(const std::string& path) {
+    std::string full = eng::FileUtils::getInstance()->fullPathForFilename(path);
+    eng::log("play:%s", full.c_str());
+    return full;
+}
+
+std::string Sounds::lookUp(int id) {
+    // Read afresh on every call: the catalogue is small and a download may replace it.
+    const eng::ValueMap catalogue = eng::FileUtils::getInstance()->getValueMapFromFile(kCatalogue);
+    auto it = catalogue.find(std::to_string(id));
+    if (it == catalogue.end() || it->second.asString().empty()) {
+        eng::log("Sounds: no sound %d in %s; nothing played", id, kCatalogue);
+        return "";
+    }
+    return getFullPath(it->second.asString());
+}
+
+void Sounds::playBgm(int id, bool loop) {
+    if (isPlayBgm() && store()->getIntegerForKey(StoreKeys::PlayBgmId, 0) != id) {
+        stopBgm();
+    }
+    if (store()->getIntegerForKey(StoreKeys::PlayBgmId, 0) == id) {
+        return;  // the music recorded as `id` carries on
+    }
+    const std::string path = lookUp(id);
+    if (path.empty()) {
+        return;
+    }
+    eng::AudioEngine::shared()->playBackgroundMusic(path, loop);
+    store()->setIntegerForKey(StoreKeys::PlayBgmId, id);
+    store()->flush();
+}
+
+void Sounds::stopBgm() {
+    eng::AudioEngine::shared()->stopBackgroundMusic();
+    store()->setIntegerForKey(StoreKeys::PlayBgmId, 0);
+    store()->flush();
+}
+
+bool Sounds::isPlayBgm() {
+    return eng::AudioEngine::shared()->isBackgroundMusicPlaying();
+}
+
+void Sounds::playSE(int id) {
+    playSE(id, false);
+}
+
+void Sounds::playSE(int id, bool loop) {
+    const std::string path = lookUp(id);
+    if (path.empty()) {
+        return;
+    }
+    const unsigned handle = eng::AudioEngine::shared()->playEffect(path, loop);
+    store()->setIntegerForKey(StoreKeys::effectHandle(id), static_cast<int>(handle));
+    store()->flush();
+}
+
+void Sounds::stopSe(int id) {
+    const int handle = store()->getIntegerForKey(StoreKeys::effectHandle(id), 0);
+    eng::AudioEngine::shared()->stopEffect(static_cast<unsigned>(handle));
+}
+
+void Sounds::stopAllSe() {
+    eng::AudioEngine::shared()->stopAllEffects();
+}

@@ -1,0 +1,139 @@
+#include "game/scenes/Dialogs.h"
+
+#include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/scene/Actions.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "game/app/GameManager.h"
+#include "game/audio/Sounds.h"
+#include "game/scenes/Common.h"
+
+namespace {
+
+void post(const std::string& name) {
+    if (!name.empty()) {
+        eng::NotificationCenter::getInstance()->postNotification(name);
+    }
+}
+
+// A fade-out of `root`, then its removal with cleanup.
+void fadeAway(eng::Node* root) {
+    if (!root) {
+        return;
+    }
+    root->runAction(
+        eng::Sequence::create(eng::FadeOut::create(Dialogs::kFade), eng::RemoveSelf::create(true)));
+}
+
+}  // namespace
+
+void Dialogs::fitToWindow(eng::Node* root) {
+    const float h = eng::Director::getInstance()->getWinSize().height;
+    root->setPositionY(root->getPositionY() - (1136 - h));
+}
+
+eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std::string& yes,
+                                  const std::string& no) {
+    auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Dialog.json");
+    root->setCascadeOpacityEnabled(true);
+    auto* panel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgDialog");
+    if (!panel) {
+        return root;
+    }
+    panel->setCascadeOpacityEnabled(true);
+    auto* yesButton = eng::ui::Helper::find<eng::ui::Button>(panel, "btnYes");
+    auto* noButton = eng::ui::Helper::find<eng::ui::Button>(panel, "btnNo");
+    dialogYesButton_ = yesButton;
+    dialogNoButton_ = noButton;
+
+    if (kind == Kind::Notice) {
+        if (yesButton) {
+            yesButton->addTouchEndedListener([yes](eng::ui::Widget*) {
+                Sounds::playSE(20);
+                eng::log("dialo YES");
+                post(yes);  // the receiver replaces the scene or removes the dialog itself
+            });
+        }
+        if (noButton) {
+            noButton->addTouchEndedListener([this, no](eng::ui::Widget*) {
+                Sounds::playSE(21);
+                hideDialog();
+                post(no);
+                layer_.resumePlayTick();
+            });
+        }
+    } else {
+        for (auto* button : {yesButton, noButton}) {
+            if (button) {
+                button->setVisible(false);
+            }
+        }
+        if (auto* close = eng::ui::Helper::find<eng::ui::Button>(panel, "btnClose")) {
+            close->setVisible(true);
+            eng::Weak<eng::ui::Widget> weakRoot(root);
+            close->addTouchEndedListener([this, kind, weakRoot](eng::ui::Widget*) {
+                Sounds::playSE(21);
+                if (kind == Kind::Plain) {
+                    hideDialog();
+                } else {
+                    fadeAway(weakRoot.get());
+                }
+            });
+        }
+    }
+
+    auto label = Common::createWithFont(text, kFont, 30);
+    const eng::Size panelSize = panel->getContentSize();
+    label->setMaxLineWidth(static_cast<float>(static_cast<unsigned>(panelSize.width - 50)));
+    label->setAlignment(eng::TextHAlignment::CENTER);
+    label->setColor(eng::Color3B(255, 255, 255));
+    if (kind == Kind::Notice) {
+        label->setAnchorPoint(eng::Vec2(0.5f, 0));
+        label->setPosition(eng::Vec2(panelSize.width / 2, panelSize.height / 2 + 50));
+    } else {
+        label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        label->setPosition(eng::Vec2(panelSize.width / 2, panelSize.height / 2));
+    }
+    panel->addChild(label);
+
+    fitToWindow(root.get());
+    return root;
+}
+
+void Dialogs::createDialog(const std::string& text) {
+    auto root = build(Kind::Plain, text, "", "");
+    dialogLayer_ = root;
+    layer_.addChild(root, kPlainZ);
+    showDialog();
+}
+
+void Dialogs::createModalDialog(const std::string& text) {
+    auto root = build(Kind::Modal, text, "", "");
+    modalDialogLayer_ = root;
+    layer_.addChild(root, kModalZ);
+}
+
+void Dialogs::createNoticeDialog(const std::string& text, const std::string& yesNotification,
+                                 const std::string& noNotification) {
+    // The gauge stands still while the question is open.
+    layer_.pausePlayTick();
+    auto root = build(Kind::Notice, text, yesNotification, noNotification);
+    dialogLayer_ = root;
+    layer_.addChild(root, kPlainZ);
+    showDialog();
+}
+
+void Dialogs::showDialog() {
+    Sounds::playSE(24);
+    if (auto root = dialogLayer_.lock()) {
+        root->setOpacity(0);
+        root->runAction(
+            eng::Sequence::create(eng::FadeIn::create(kFade), eng::CallFunc::create([] {})));
+    }
+}
+
+void Dialogs::hideDialog() {
+    fadeAway(dialogLayer_.get());
+}

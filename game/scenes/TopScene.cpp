@@ -1,0 +1,99 @@
+#include "game/scenes/TopScene.h"
+
+#include "engine/media/ArmatureDataManager.h"
+#include "engine/scene/Actions.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "game/app/GameManager.h"
+
+namespace {
+
+// A named child of the layout; the layout file must have it (a miss is logged by the caller).
+template <class T>
+T* seek(eng::Node* root, const std::string& name) {
+    auto* widget = dynamic_cast<eng::ui::Widget*>(root);
+    return dynamic_cast<T*>(eng::ui::Helper::seekWidgetByName(widget, name));
+}
+
+eng::ArmaturePtr makeArmature(eng::SpriteFrameCache* frames, const std::string& name,
+                              const std::string& sheet, const std::string& data) {
+    frames->addSpriteFramesWithFile(sheet);
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(data);
+    auto armature = eng::Armature::create(name);
+    armature->getAnimation()->playWithIndex(0, -1, -1);
+    return armature;
+}
+
+}  // namespace
+
+eng::ScenePtr TopScene::createScene() {
+    return Common::createScene<TopScene>("top");
+}
+
+TopScene::TopScene() {
+    GameManager::getInstance()->stage = 0;
+}
+
+bool TopScene::init() {
+    createLayout();
+    createAnimations();
+    return true;
+}
+
+void TopScene::createLayout() {
+    auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Top.json");
+    layoutRoot = root;
+    positionFillDefference(root.get());
+
+    auto* other = seek<eng::ui::Widget>(root.get(), "otherBtn");
+    twitterBtn = seek<eng::ui::Button>(other, "btnTwitter");
+    facebookBtn = seek<eng::ui::Button>(other, "btnFacebook");
+    lineBtn = seek<eng::ui::Button>(other, "btnLine");
+    bdBtn = seek<eng::ui::Button>(other, "btnBD");
+
+    auto* main = seek<eng::ui::Widget>(root.get(), "mainBtn");
+    startBtn = seek<eng::ui::Button>(main, "btnStart");
+    stageBtn = seek<eng::ui::Button>(main, "btnStage");
+    recordBtn = seek<eng::ui::Button>(main, "btnRecord");
+    howToBtn = seek<eng::ui::Button>(main, "btnHelp");
+    buyKeyBtn = seek<eng::ui::Button>(main, "btnBuyKey");
+
+    // On a window shorter than the design the panels rise with the bottom edge.
+    const float lift = 1136 - winSize().height;
+    if (lift > 0) {
+        for (auto* panel : {other, main}) {
+            if (panel) {
+                panel->setPositionY(panel->getPositionY() + lift);
+            }
+        }
+    }
+    addChild(root);
+}
+
+void TopScene::createAnimations() {
+    auto root = layoutRoot.lock();
+    if (!root) {
+        return;
+    }
+    const float w = winSize().width;
+    const float h = winSize().height;
+
+    auto top = makeArmature(frameCache, "TopAnimation",
+                            "cocostudio/animation/TopAnimation/TopAnimation0.plist",
+                            "cocostudio/animation/TopAnimation/TopAnimation.ExportJson");
+    top->getAnimation()->setMovementEventCallFunc(
+        [](eng::Armature*, eng::MovementEventType, const std::string&) {});
+    top->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    top->setPosition(eng::Vec2(w / 2, h / 2 + (1136 - h)));
+    root->addChild(top);
+
+    auto fly =
+        makeArmature(frameCache, "Butterfly", "cocostudio/animation/Butterfly/Butterfly0.plist",
+                     "cocostudio/animation/Butterfly/Butterfly.ExportJson");
+    fly->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    fly->setPosition(eng::Vec2(w + 100, h / 2 - 100));
+    root->addChild(fly);
+    // One crossing per visit, from beyond the right edge to beyond the left.
+    fly->runAction(eng::MoveTo::create(2.0f, eng::Vec2(-100, h / 2 + 400)));
+    butterfly = fly;
+}

@@ -1,0 +1,117 @@
+#include "game/story/Ending.h"
+
+#include "engine/armature/Armature.h"
+#include "engine/media/ArmatureDataManager.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/Actions.h"
+#include "engine/scene/Director.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutReader.h"
+#include "game/app/StoreKeys.h"
+#include "game/audio/Sounds.h"
+#include "game/platform/GoogleAnalytics.h"
+#include "game/scenes/Common.h"
+
+namespace {
+
+// The timeline after the call: the text at 3 s, hidden at 5 s, the top scene at 8 s.
+constexpr float kBlackBeforeText = 3.0f;
+constexpr float kTextShown = 2.0f;
+constexpr float kAfterText = 3.0f;
+
+void after(eng::Node& layer, float seconds, std::function<void()> step) {
+    layer.runAction(eng::Sequence::create(eng::DelayTime::create(seconds),
+                                          eng::CallFunc::create(std::move(step))));
+}
+
+}  // namespace
+
+void Ending::start() {
+    Sounds::stopAllSe();
+    Sounds::stopBgm();
+
+    auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Ending.json");
+    root_ = root;
+    if (auto* button = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "btnCall")) {
+        button->addTouchEndedListener([this](eng::ui::Widget*) { call(); });
+    }
+
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+        "cocostudio/animation/Ending/ending.plist");
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(
+        "cocostudio/animation/Ending/Ending.ExportJson");
+    auto armature = eng::Armature::create("Ending");
+    armature->getAnimation()->playWithIndex(0);
+    const float h = eng::Director::getInstance()->getWinSize().height;
+    armature->setAnchorPoint(eng::Vec2(0.5f, 1));
+    armature->setPosition(eng::Vec2(320, h - 250));
+    root->addChild(armature);
+
+    Common::positionFillDefference(root.get());
+    layer_.addChild(root, kZ, kTag);
+    root->setCascadeOpacityEnabled(true);
+    root->setOpacity(0);
+    root->runAction(eng::FadeIn::create(0.1f));
+    Sounds::playSE(31, true);
+}
+
+void Ending::call() {
+    auto root = root_.lock();
+    if (!root || called_) {
+        return;
+    }
+    called_ = true;
+    // The black layer takes every further touch, so the button cannot be pressed again.
+    auto black = eng::ui::Layout::create();
+    black->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
+    black->setBackGroundColor(eng::Color3B(0, 0, 0));
+    black->setTouchEnabled(true);
+    black->setContentSize(eng::Director::getInstance()->getWinSize());
+    black->setAnchorPoint(eng::Vec2(0, 0));
+    black->setPosition(eng::Vec2(0, 0));
+    root->addChild(black, 1000);
+    black_ = black;
+
+    Sounds::stopSe(31);
+    Sounds::playSE(33);
+    after(layer_, kBlackBeforeText, [this] { showClosingText(); });
+}
+
+void Ending::showClosingText() {
+    auto black = black_.lock();
+    if (!black) {
+        return;
+    }
+    Sounds::playSE(32);
+    auto text = eng::Sprite::createWithSpriteFrameName("text.png");
+    text->setAnchorPoint(eng::Vec2(0.5f, 1));
+    const eng::Size size = black->getContentSize();
+    text->setPosition(eng::Vec2(size.width / 2, size.height - 350));
+    black->addChild(text);
+    text->setOpacity(0);
+    text->runAction(eng::FadeIn::create(0.2f));
+    closingText_ = text;
+    after(layer_, kTextShown, [this] { hideClosingText(); });
+}
+
+void Ending::hideClosingText() {
+    if (auto text = closingText_.lock()) {
+        text->setVisible(false);
+    }
+    Sounds::playSE(28);
+    after(layer_, kAfterText, [this] { finish(); });
+}
+
+void Ending::finish() {
+    // Written before the fade starts, so the next top scene does not offer the ending again.
+    auto* store = eng::Store::getInstance();
+    store->setBoolForKey(StoreKeys::ShowEnding, true);
+    store->flush();
+    if (auto* common = dynamic_cast<Common*>(&layer_)) {
+        common->replaceTop();
+    }
+    ext::GoogleAnalytics::trackEvent("Show", "エンディング", "", 0);
+}

@@ -1,0 +1,31 @@
+// The ending, played once when every stage is cleared: the celebration with its call button,
+// then a black screen with the closing text and its sounds, then back to the top scene.
+#pragma once
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Widget.h"
+
+class Ending {
+public:
+    static constexpr int kTag = 1000;
+    static constexpr int kZ = 12;
+
+    explicit Ending(eng::Node& layer) : layer_(layer) {}
+
+    void start();
+    bool isShown() const { return root_.get() != nullptr; }
+    bool isCalled() const { return called_; }
+
+private:
+    void call();
+    void showClosingText();
+    void hideClosingText();
+    void finish();
+
+    eng::Node& layer_;
+    eng::Weak<eng::ui::Widget> root_;
+    eng::Weak<eng::ui::Widget> black_;
+    eng::Weak<eng::Node> closingText_;
+    bool called_ = false;
+};

@@ -1,0 +1,24 @@
+// A game test's world: the fixture folder (or the baked pack) as the asset folder, a fresh
+// writable directory with its own store, a recording audio engine and a blank director.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/RecordingAudioEngine.h"
+#include "engine/store/Store.h"
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Points the asset search path at `dir` (the fixtures by default).
+    void useAssets(const std::string& dir);
+    static std::string fixtures();
+    eng::Store* store() { return eng::Store::getInstance(); }
+
+    eng::RecordingAudioEngine audio;
+    std::string dataDir;
+};

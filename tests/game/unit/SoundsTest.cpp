@@ -1,0 +1,98 @@
+// Music and effects by id: what reaches the audio engine and what the store remembers.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "engine/base/Log.h"
+#include "game/audio/Sounds.h"
+
+namespace {
+
+using Kind = eng::RecordingAudioEngine::Kind;
+
+class SoundsTest : public GameFixture {
+protected:
+    int countOf(Kind kind) {
+        int n = 0;
+        for (const auto& c : audio.calls()) {
+            n += c.kind == kind ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(SoundsTest, TheSameMusicTwiceStartsItOnce) {
+    Sounds::playBgm(2, true);
+    Sounds::playBgm(2, true);
+    EXPECT_EQ(countOf(Kind::PlayMusic), 1);
+    EXPECT_EQ(store()->getIntegerForKey("play_bgm_id"), 2);
+    EXPECT_NE(audio.currentMusic().find("sounds/bgm_menu.wav"), std::string::npos);
+}
+
+TEST_F(SoundsTest, OtherMusicStopsTheFirstAndIsRecorded) {
+    Sounds::playBgm(2, true);
+    Sounds::playBgm(1, true);
+    EXPECT_EQ(countOf(Kind::StopMusic), 1);
+    EXPECT_EQ(countOf(Kind::PlayMusic), 2);
+    EXPECT_EQ(store()->getIntegerForKey("play_bgm_id"), 1);
+    Sounds::stopBgm();
+    EXPECT_EQ(store()->getIntegerForKey("play_bgm_id"), 0);
+    EXPECT_FALSE(Sounds::isPlayBgm());
+}
+
+TEST_F(SoundsTest, RecordedMusicThatWasStoppedElsewhereStaysSilent) {
+    Sounds::playBgm(2, true);
+    audio.stopBackgroundMusic();
+    Sounds::playBgm(2, true);
+    EXPECT_EQ(countOf(Kind::PlayMusic), 1);
+}
+
+TEST_F(SoundsTest, EachEffectKeepsTheHandleOfItsLastPlay) {
+    Sounds::playSE(20);
+    const int first = store()->getIntegerForKey("20");
+    Sounds::playSE(20);
+    const int second = store()->getIntegerForKey("20");
+    EXPECT_NE(first, 0);
+    EXPECT_GT(second, first);
+    Sounds::stopSe(20);
+    EXPECT_FALSE(audio.isEffectPlaying(static_cast<unsigned>(second)));
+    EXPECT_TRUE(audio.isEffectPlaying(static_cast<unsigned>(first)));
+}
+
+TEST_F(SoundsTest, ALoopedEffectStopsByIdAndAllStopTogether) {
+    Sounds::playSE(31, true);
+    const auto handle = static_cast<unsigned>(store()->getIntegerForKey("31"));
+    EXPECT_TRUE(audio.isEffectPlaying(handle));
+    Sounds::stopSe(31);
+    EXPECT_FALSE(audio.isEffectPlaying(handle));
+    Sounds::playSE(20);
+    Sounds::playSE(31, true);
+    Sounds::stopAllSe();
+    EXPECT_EQ(audio.playingEffectCount(), 0u);
+}
+
+TEST_F(SoundsTest, StoppingAnEffectNeverPlayedStopsHandleZero) {
+    Sounds::stopSe(24);
+    ASSERT_FALSE(audio.calls().empty());
+    EXPECT_EQ(audio.calls().back().kind, Kind::StopEffect);
+    EXPECT_EQ(audio.calls().back().handle, 0u);
+}
+
+TEST_F(SoundsTest, AnIdMissingFromTheCatalogueIsLoggedAndPlaysNothing) {
+    eng::LogCapture log;
+    Sounds::playSE(99);
+    Sounds::playBgm(98, true);
+    EXPECT_TRUE(audio.calls().empty());
+    EXPECT_TRUE(log.contains("no sound 99"));
+    EXPECT_TRUE(log.contains("no sound 98"));
+    EXPECT_FALSE(store()->hasKey("99"));
+    EXPECT_EQ(store()->getIntegerForKey("play_bgm_id"), 0);
+}
+
+TEST_F(SoundsTest, EveryPlayLogsTheFullPath) {
+    eng::LogCapture log;
+    Sounds::playSE(20);
+    EXPECT_TRUE(log.contains("play:/"));
+    EXPECT_TRUE(log.contains("sounds/se_tap.wav"));
+}
+
+}  // namespace
