@@ -189,9 +189,7 @@ void DesktopHost::uninstall() {
         return;
     }
     overlay_.uninstall();
-    if (growthpush::GrowthPush::backend() == this) {
-        growthpush::GrowthPush::setBackend(nullptr);
-    }
+    growthpush::GrowthPush::setBackend(nullptr);
     if (eng::HostBridge::shared() == this) {
         eng::HostBridge::setShared(nullptr);
     }

@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "desktop/GrowthPushStandIn.h"
 #include "desktop/HostOverlay.h"
 #include "desktop/UrlOpener.h"
 #include "engine/base/Value.h"
 #include "engine/events/MainThreadQueue.h"
 #include "engine/platform/HostBridge.h"
+#include "game/platform/GrowthPush.h"
 
 struct DesktopHostOptions {
     bool videoReady = true;  // what canShowVideo answers (--video-ready yes|no)

@@ -8,6 +8,7 @@
 
 #include "HostFixture.h"
 #include "engine/nodes/Label.h"
+#include "game/platform/NativeCallbacks.h"
 
 namespace hosttest {
 namespace {
@@ -75,12 +76,13 @@ TEST_F(DesktopHostTest, ObserverSeesEveryCallWithItsClass) {
 }
 
 TEST_F(DesktopHostTest, PushKitCallsAreHostCallsOfTheirOwnClass) {
-    growthpush::PushKitBackend* kit = host.get();
-    kit->initialize(4242, kSecret, 1, true);
-    kit->registerDeviceToken("sender-77");
-    kit->setTag("Launch");
-    kit->setDeviceTags();
-    kit->clearBadge();
+    // Through the game's front of the kit, which reaches the installed host.
+    using growthpush::GrowthPush;
+    GrowthPush::initialize(4242, kSecret, 1, true);
+    GrowthPush::registerDeviceToken("sender-77");
+    GrowthPush::setTag("Launch");
+    GrowthPush::setDeviceTags();
+    GrowthPush::clearBadge();
     struct Expected {
         const char* method;
         ValueVector args;
@@ -101,7 +103,7 @@ TEST_F(DesktopHostTest, PushKitCallsAreHostCallsOfTheirOwnClass) {
 }
 
 TEST_F(DesktopHostTest, SecretsAreNeverRecordedLoggedOrDrawn) {
-    host->initialize(1, kSecret, 0, false);
+    growthpush::GrowthPush::initialize(1, kSecret, 0, false);
     call("createNADInterstitial", "(Ljava/lang/String;Ljava/lang/String;)V",
          {Value(kSecret), Value("485516")});
     call("showNADInterstitialView", "()V");
@@ -171,11 +173,17 @@ TEST_F(DesktopHostTest, UniqueIdThatCannotBeSavedStillLastsTheRun) {
 }
 
 TEST_F(DesktopHostTest, InstallAndUninstall) {
+    // Whether the push kit's front reaches this host.
+    auto kitReachesHost = [this] {
+        const size_t before = calls.size();
+        growthpush::GrowthPush::setTag("probe");
+        return calls.size() > before;
+    };
     EXPECT_EQ(eng::HostBridge::shared(), host.get());
-    EXPECT_EQ(growthpush::GrowthPush::backend(), host.get());
+    EXPECT_TRUE(kitReachesHost());
     host->uninstall();
     EXPECT_NE(eng::HostBridge::shared(), host.get());
-    EXPECT_EQ(growthpush::GrowthPush::backend(), nullptr);
+    EXPECT_FALSE(kitReachesHost());
 
     // Nothing of it is left behind: touches and frames go on without it.
     director().handleTouchBegan(0, eng::Vec2(1, 1));
@@ -184,21 +192,35 @@ TEST_F(DesktopHostTest, InstallAndUninstall) {
 
     host->install();
     EXPECT_EQ(eng::HostBridge::shared(), host.get());
+    EXPECT_TRUE(kitReachesHost());
     host.reset();
-    EXPECT_EQ(growthpush::GrowthPush::backend(), nullptr);
-    EXPECT_EQ(eng::HostBridge::shared()->hasMethod(kActivity, "getApiLevel", "()I"), false);
+    EXPECT_FALSE(kitReachesHost());
+    EXPECT_FALSE(eng::HostBridge::shared()->hasMethod(kActivity, "getApiLevel", "()I"));
     advance(0.1);
 }
 
 TEST_F(DesktopHostTest, NotificationOpenedReachesThePushKit) {
     std::vector<Value> opened;
-    growthpush::GrowthPush::setOpenHandler(
+    growthpush::GrowthPush::setOpenNotificationCallback(
         [&](const Value& payload) { opened.push_back(payload); });
     eng::ValueMap payload{{"message", Value("A new stage")}};
     host->notificationOpened(Value(payload));
-    growthpush::GrowthPush::setOpenHandler(nullptr);
+    growthpush::GrowthPush::setOpenNotificationCallback(nullptr);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], Value(payload));
+}
+
+// The names the host delivers under are the ones the game listens to.
+TEST_F(DesktopHostTest, TheGameHearsTheHostsCallbacks) {
+    int shares = 0;
+    int videos = 0;
+    NativeCallbacks::install([&] { ++shares; }, [&] { ++videos; });
+    host->shareReturned();
+    host->movieWatched();
+    advance(1.0 / 60);
+    EXPECT_EQ(shares, 1);
+    EXPECT_EQ(videos, 1);
+    EXPECT_FALSE(log.contains("no callback"));
 }
 
 }  // namespace
