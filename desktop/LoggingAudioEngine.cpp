@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/base/FileUtils.h"
+
 namespace aha {
 
 LoggingAudioEngine::LoggingAudioEngine(eng::AudioEngine& inner, EventLog& events)
@@ -13,7 +15,13 @@ void LoggingAudioEngine::setCatalogue(const eng::ValueMap& idToPath) {
         int id = 0;
         auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), id);
         if (ec == std::errc() && end == key.data() + key.size()) {
-            ids_[path.asString()] = id;
+            // The game may play the name as the catalogue has it or resolved to the file.
+            const std::string name = path.asString();
+            ids_[name] = id;
+            const std::string full = eng::FileUtils::getInstance()->fullPathForFilename(name);
+            if (!full.empty()) {
+                ids_[full] = id;
+            }
         }
     }
 }

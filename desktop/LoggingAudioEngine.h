@@ -19,8 +19,9 @@ public:
     // Not owned; both must outlive this engine.
     LoggingAudioEngine(eng::AudioEngine& inner, EventLog& events);
 
-    // The catalogue maps id -> path ("sounds.plist"); the log names sounds by those ids. A
-    // path the catalogue does not know is logged as the path itself.
+    // The catalogue maps id -> path ("sounds.plist"); the log names sounds by those ids, found
+    // by the path as written there or resolved through the search paths. A path the catalogue
+    // does not know is logged as the path itself.
     void setCatalogue(const eng::ValueMap& idToPath);
     nlohmann::json idOf(const std::string& path) const;
 

@@ -1,6 +1,5 @@
 #include "desktop/PlaySession.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -159,7 +158,7 @@ int PlaySession::run(eng::Application& app) {
     }
     WindowRunner frames(options_.windowWidth, options_.windowHeight);
     if (!frames.open(app)) {
-        std::fprintf(stderr, "aha: cannot open a window (no display?); use --headless\n");
+        *err_ << "aha: cannot open a window (no display?); use --headless\n";
         return 1;
     }
     std::optional<int> status = play(app, frames);
@@ -176,7 +175,7 @@ int PlaySession::finish(FrameDriver& frames, int status) {
     frames.setAfterFrame({});
     eng::Director::getInstance()->end();
     if (events_.fileFailed()) {
-        std::fprintf(stderr, "aha: could not write all events to %s\n", options_.events.c_str());
+        *err_ << "aha: could not write all events to " << options_.events << "\n";
         status = status == 0 ? 1 : status;
     }
     return status;
@@ -191,7 +190,11 @@ std::optional<int> PlaySession::play(eng::Application& app, FrameDriver& frames)
     });
 
     if (!app.launch()) {
-        std::fprintf(stderr, "aha: the game did not start\n");
+        if (!expectedFirstScene_.empty()) {
+            *err_ << "aha: the game cannot show the scene '" << expectedFirstScene_ << "' yet\n";
+        } else {
+            *err_ << "aha: the game did not start\n";
+        }
         return 1;
     }
     scenes_->check();
@@ -209,8 +212,7 @@ std::optional<int> PlaySession::play(eng::Application& app, FrameDriver& frames)
             }
         }
         if (!arrived()) {
-            std::fprintf(stderr, "aha: the game cannot show the scene '%s' yet\n",
-                         expectedFirstScene_.c_str());
+            *err_ << "aha: the game cannot show the scene '" << expectedFirstScene_ << "' yet\n";
             return 1;
         }
     }
@@ -221,7 +223,7 @@ std::optional<int> PlaySession::play(eng::Application& app, FrameDriver& frames)
     if (script_) {
         const ScriptDriver::Outcome outcome = driver.run(*script_);
         if (!outcome.ok) {
-            std::fprintf(stderr, "%d: %s\n", outcome.line, outcome.message.c_str());
+            *err_ << outcome.line << ": " << outcome.message << "\n";
             return 1;
         }
         if (outcome.quit) {

@@ -3,6 +3,7 @@
 // application it is given; main() brings the game, its host and its first scene.
 #pragma once
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ public:
     // ends with 1 (a scene the game cannot build yet).
     void setExpectedFirstScene(std::string name) { expectedFirstScene_ = std::move(name); }
 
+    // Where failures are reported (stderr by default).
+    void setErrorStream(std::ostream& err) { err_ = &err; }
+
     // Opens the window (or sets the headless frame), launches `app`, then runs the script and
     // the monkey; in a window it plays on until the window is closed (unless the script says
     // quit). Returns the exit status; failures are written to stderr.
@@ -64,6 +68,7 @@ private:
     EventLog events_;
     HostControls host_;
     std::string expectedFirstScene_;
+    std::ostream* err_ = &std::cerr;
 
     std::unique_ptr<eng::AudioEngine> realAudio_;
     eng::RecordingAudioEngine* recordingAudio_ = nullptr;  // realAudio_ when headless
