@@ -122,6 +122,9 @@ TEST_F(EventSourcesTest, StoreNotificationsLogAndHttpBecomeEvents) {
         eng::HttpRequest request;
         request.url = "https://me:secret@ads.example/config?x=1";
         http.send(request, {});
+        // One at a time: two workers may finish in either order.
+        http.waitIdle();
+        queue.drain();
         eng::HttpRequest lost;
         lost.url = "https://nowhere.example/";
         http.send(lost, {});
