@@ -24,9 +24,21 @@ namespace {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-bool sideTooLarge(unsigned width, unsigned height) {
-    return width > static_cast<unsigned>(Image::kMaxSide) ||
-           height > static_cast<unsigned>(Image::kMaxSide);
+// One line for a header claiming more than an image may have (a zero side is the decoders'
+// to refuse); false when the size is fine.
+bool refusedSize(const std::string& name, const char* format, unsigned width, unsigned height) {
+    if (width == 0 || height == 0 || Image::sizeAllowed(width, height)) {
+        return false;
+    }
+    if (width > static_cast<unsigned>(Image::kMaxSide) ||
+        height > static_cast<unsigned>(Image::kMaxSide)) {
+        log("image: %s: %s size %u x %u is beyond the limit of %d per side", name.c_str(), format,
+            width, height, Image::kMaxSide);
+    } else {
+        log("image: %s: %s size %u x %u is beyond the limit of %d pixels in all", name.c_str(),
+            format, width, height, Image::kMaxPixels);
+    }
+    return true;
 }
 
 struct JpegErrors {
@@ -155,7 +167,7 @@ bool Image::initWithData(const uint8_t* data, size_t size, const std::string& na
 
 bool Image::initWithRgba(int width, int height, std::vector<uint8_t> rgba) {
     clear();
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+    if (!sizeAllowed(width, height) ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         log("image: raw pixels: %d x %d does not match %zu bytes", width, height, rgba.size());
         return false;
@@ -187,9 +199,7 @@ bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name)
         png_image_free(&png);
         return false;
     }
-    if (sideTooLarge(png.width, png.height)) {
-        log("image: %s: PNG size %u x %u is beyond the limit of %d per side", name.c_str(),
-            png.width, png.height, kMaxSide);
+    if (refusedSize(name, "PNG", png.width, png.height)) {
         png_image_free(&png);
         return false;
     }
@@ -231,9 +241,7 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     cinfo.mem->max_memory_to_use = kMaxJpegMemory;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    if (sideTooLarge(cinfo.image_width, cinfo.image_height)) {
-        log("image: %s: JPEG size %u x %u is beyond the limit of %d per side", name.c_str(),
-            cinfo.image_width, cinfo.image_height, kMaxSide);
+    if (refusedSize(name, "JPEG", cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

@@ -334,6 +334,11 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndFault) {
     };
     putBigEndian(hugePng, 16, 20000, 4);                              // IHDR width
     putBigEndian(hugePng, 29, crc32(0, hugePng.data() + 12, 17), 4);  // IHDR CRC
+    // Each side allowed, the two together not.
+    Bytes widePng = hugePng;
+    putBigEndian(widePng, 16, 8192, 4);
+    putBigEndian(widePng, 20, 4096, 4);
+    putBigEndian(widePng, 29, crc32(0, widePng.data() + 12, 17), 4);
 
     // Cut inside the compressed scan, after all the tables, so only the pixel data is short.
     size_t scanStart = 0;
@@ -372,7 +377,8 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndFault) {
         {"signature-only.png", Bytes(png.begin(), png.begin() + 8), "corrupt PNG"},
         {"half.png", Bytes(png.begin(), png.begin() + png.size() / 2), "corrupt PNG"},
         {"crc.png", corruptPixels, "corrupt PNG"},
-        {"huge.png", hugePng, "beyond the limit"},
+        {"huge.png", hugePng, "PNG size 20000 x 1 is beyond the limit of 8192 per side"},
+        {"wide.png", widePng, "PNG size 8192 x 4096 is beyond the limit of 16777216 pixels in all"},
         {"half.jpg", halfJpeg, "truncated JPEG"},
         {"cut.jpg", cutJpeg, "corrupt JPEG data: premature end of data segment"},
         {"cut-before-end-marker.jpg", readFixture("cut-before-end-marker.jpg"),
@@ -405,8 +411,8 @@ TEST(ImageHostile, HugeClaimsAreRefusedBeforeAnythingIsAllocated) {
         const char* fault;
     };
     const Case cases[] = {
-        {"progressive-16384.jpg", "JPEG size 16384 x 16384 is beyond the limit of 4096 per side"},
-        {"header-16384.png", "PNG size 16384 x 16384 is beyond the limit of 4096 per side"},
+        {"progressive-16384.jpg", "JPEG size 16384 x 16384 is beyond the limit of 8192 per side"},
+        {"header-16384.png", "PNG size 16384 x 16384 is beyond the limit of 8192 per side"},
         {"progressive-6-components.jpg",
          "JPEG of 4096 x 4096 in 6 components needs 192 MiB to decode, beyond the limit of 160 "
          "MiB"},

@@ -768,10 +768,11 @@ TEST_F(SdlRendererPixelTest, ScreenshotRoundTripsThroughAnOpaquePng) {
 
 TEST_F(SdlRendererPixelTest, ScreenshotFailuresAreLoggedNotFatal) {
     LogCapture log;
-    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{Image::kMaxSide + 1, 1}}) {
+    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{Image::kMaxSide + 1, 1},
+                        std::pair{Image::kMaxSide, Image::kMaxSide}}) {
         EXPECT_EQ(Screenshot::create(w, h), nullptr) << w << "x" << h;
     }
-    EXPECT_EQ(log.count("Screenshot: size"), 3u);
+    EXPECT_EQ(log.count("Screenshot: size"), 4u);
 
     makeTarget(4, 4);
     log.clear();
