@@ -261,6 +261,14 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);  // reads every scan of a progressive file
+    auto refuseTruncated = [&] {
+        log("image: %s: truncated JPEG (data ends early)", name.c_str());
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    };
+    if (errors.truncated) {
+        return refuseTruncated();
+    }
 
     const size_t width = cinfo.output_width;
     const size_t height = cinfo.output_height;
@@ -297,9 +305,7 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
         jpeg_finish_decompress(&cinfo);
     }
     if (errors.truncated) {
-        log("image: %s: truncated JPEG (data ends early)", name.c_str());
-        jpeg_destroy_decompress(&cinfo);
-        return false;
+        return refuseTruncated();
     }
     jpeg_destroy_decompress(&cinfo);
     width_ = static_cast<int>(width);
