@@ -88,6 +88,12 @@ std::string check(const ArgSpec& spec, const std::string& text, ScriptArg& out) 
                 return "a cell from 1 to 100";
             }
             return "";
+        case ArgKind::Scenario:
+            if (!parseNumber(text, out.number) || out.number != std::floor(out.number) ||
+                out.number < 1 || out.number > 999) {
+                return "a scenario number from 1 to 999";
+            }
+            return "";
         case ArgKind::Word:
             return "";
         case ArgKind::StoreValue: {

@@ -16,6 +16,7 @@ enum class ArgKind {
     Timeout,     // a finite number > 0
     Coordinate,  // a finite number
     Cell,        // an integer 1..100
+    Scenario,    // an integer 1..999 (a scenario number)
     Word,        // one token (a scene, widget or key name)
     StoreValue,  // true, false or an integer
     Text,        // the rest of the line, as written

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
 #include "game/app/StoreKeys.h"
+#include "game/scenes/Common.h"
 
 namespace aha {
 
@@ -70,6 +71,7 @@ const std::vector<ScriptDriver::Entry>& ScriptDriver::table() {
         {{"foreground", {}}, &ScriptDriver::foreground},
         {{"screenshot", {{K::PngFile, "FILE.png"}}}, &ScriptDriver::screenshot},
         {{"dump", {{K::JsonFile, "FILE.json"}}}, &ScriptDriver::dump},
+        {{"scenario", {{K::Scenario, "N"}}}, &ScriptDriver::scenario},
         {{"quit", {}}, &ScriptDriver::quit},
     };
     return entries;
@@ -240,6 +242,22 @@ std::string ScriptDriver::tapCell(const ScriptCommand& c) {
     const eng::Vec2 inPicture((static_cast<float>(column) + 0.5f) * cellWidth,
                               size.height - (static_cast<float>(row) + 0.5f) * cellHeight);
     touches_.tap(picture->getNodeToWorldTransform().apply(inPicture));
+    return "";
+}
+
+std::string ScriptDriver::scenario(const ScriptCommand& c) {
+    const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    auto* layer = scene == nullptr || scene->getChildren().empty()
+                      ? nullptr
+                      : dynamic_cast<Common*>(scene->getChildren()[0].get());
+    if (layer == nullptr) {
+        return "the running scene " + runningSceneName() + " has no game layer";
+    }
+    const int number = static_cast<int>(c.args[0].number);
+    layer->startCommentary(number);
+    if (!layer->scenario().isRunning()) {
+        return "the settings have no scenario " + std::to_string(number);
+    }
     return "";
 }
 

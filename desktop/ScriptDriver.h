@@ -64,6 +64,7 @@ private:
     std::string tap(const ScriptCommand& c);
     std::string tapAt(const ScriptCommand& c);
     std::string tapCell(const ScriptCommand& c);
+    std::string scenario(const ScriptCommand& c);
     std::string drag(const ScriptCommand& c);
     std::string expectScene(const ScriptCommand& c);
     std::string expectVisible(const ScriptCommand& c);
