@@ -161,7 +161,7 @@ void BM_SdlFrameRendererVersusRawSdl(benchmark::State& state) {
     for (const eng::Texture2DPtr& t : textures) {
         SDL_Texture* raw = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                              t->getPixelsWide(), t->getPixelsHigh());
-        SDL_UpdateTexture(raw, nullptr, t->getRgba().data(), t->getPixelsWide() * 4);
+        SDL_UpdateTexture(raw, nullptr, t->loadPixels(), t->getPixelsWide() * 4);
         SDL_SetTextureScaleMode(raw, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
         rawTextures.push_back(raw);

@@ -15,6 +15,9 @@ namespace eng {
 
 namespace {
 
+// Rows handed to SDL per texture update (see textureFor).
+constexpr int kUploadBandRows = 128;
+
 // Two triangles sharing the bottom-left / top-right diagonal of the quad.
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
@@ -382,14 +385,26 @@ SDL_Texture* SdlRenderer::textureFor(const std::shared_ptr<Texture2D>& texture) 
 
     const int w = texture->getPixelsWide();
     const int h = texture->getPixelsHigh();
-    const std::vector<uint8_t>& rgba = texture->getRgba();
-    SDL_Texture* uploaded = nullptr;
+    // Decodes here, on the main thread, when a preload has not brought the pixels yet; a file
+    // that no longer decodes has logged and turned the texture invalid.
+    const uint8_t* pixels = texture->loadPixels();
+    if (pixels == nullptr) {
+        return nullptr;
+    }
+    const bool rgb = texture->getPixelFormat() == Texture2D::PixelFormat::RGB888;
+    const int pitch = w * texture->getBytesPerPixel();
     std::string error;
-    if (rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
-        error = "fewer pixels than its size";
-    } else {
-        uploaded = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (uploaded == nullptr || SDL_UpdateTexture(uploaded, nullptr, rgba.data(), w * 4) != 0) {
+    SDL_Texture* uploaded = SDL_CreateTexture(
+        sdl_, rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (uploaded == nullptr) {
+        error = SDL_GetError();
+    }
+    // A format the renderer does not hold natively (RGB24 everywhere) is converted by SDL
+    // through a buffer the size of the update: in bands, that buffer stays small.
+    for (int y = 0; error.empty() && y < h; y += kUploadBandRows) {
+        const SDL_Rect band{0, y, w, std::min(kUploadBandRows, h - y)};
+        if (SDL_UpdateTexture(uploaded, &band, pixels + static_cast<size_t>(y) * pitch, pitch) !=
+            0) {
             error = SDL_GetError();
         }
     }
@@ -413,6 +428,9 @@ SDL_Texture* SdlRenderer::textureFor(const std::shared_ptr<Texture2D>& texture) 
         uploads_.erase(&released);
     });
     uploads_.insert(key);
+    // SDL holds the picture now; one copy is enough. A file texture decodes again if it is
+    // ever uploaded again (a lost device, another renderer).
+    key->discardPixels();
     return uploaded;
 }
 

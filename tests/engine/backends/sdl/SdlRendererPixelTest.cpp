@@ -4,6 +4,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -338,13 +339,13 @@ protected:
     }
 
     // The texture's pixels as the renderer uploads them, on the twin.
-    SDL_Texture* twinTexture(const Texture2D& texture) {
+    SDL_Texture* twinTexture(Texture2D& texture) {
         const int w = texture.getPixelsWide();
         SDL_Texture* raw =
             SDL_CreateTexture(twin_->getRenderer().getSdlRenderer(), SDL_PIXELFORMAT_RGBA32,
                               SDL_TEXTUREACCESS_STATIC, w, texture.getPixelsHigh());
         EXPECT_NE(raw, nullptr);
-        SDL_UpdateTexture(raw, nullptr, texture.getRgba().data(), w * 4);
+        SDL_UpdateTexture(raw, nullptr, texture.loadPixels(), w * 4);
         SDL_SetTextureScaleMode(raw, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
         twinTextures_.push_back(raw);
@@ -744,6 +745,52 @@ TEST_F(SdlRendererTextureTest, ReleasedOrTakenOverTexturesUploadAgainAndStillDra
     EXPECT_EQ(second->getRenderer().getUploadedTextureCount(), 1u);
     drawOnce(first, texture);
     expectPixel(readBack(), 4, 4, kGreen);
+}
+
+// A texture of a file keeps no pixels once SDL has its copy: an opaque one goes up as RGB and
+// draws exactly what the same picture in RGBA draws, tinted and translucent alike; after a lost
+// device it is decoded from the file again and draws the same.
+TEST_F(SdlRendererTextureTest, FileTexturesLeaveThePixelsToSdlAndComeBackAfterALostDevice) {
+    const fs::path dir = fs::temp_directory_path() / ("aha_sdl_rgb_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / "photo.png").string();
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 6 * 4; ++i) {
+        rgb.insert(rgb.end(), {static_cast<uint8_t>(i * 10), static_cast<uint8_t>(255 - i * 7),
+                               static_cast<uint8_t>(i * i % 256)});
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 6;
+    png.height = 4;
+    png.format = PNG_FORMAT_RGB;
+    ASSERT_TRUE(png_image_write_to_file(&png, file.c_str(), 0, rgb.data(), 0, nullptr));
+
+    Texture2DPtr fromFile = TextureCache::getInstance()->addImageLazy(file);
+    ASSERT_EQ(fromFile->getPixelFormat(), Texture2D::PixelFormat::RGB888);
+    Image rgba;
+    ASSERT_TRUE(rgba.initWithFile(file));
+    Texture2DPtr inMemory = Texture2D::createWithImage(std::move(rgba), "photo in memory");
+
+    SdlRenderer& renderer = makeTarget(24, 16);
+    auto draw = [&](const Texture2DPtr& texture) {
+        drawCommands({solidCommand(Rect(0, 0, 24, 16), kBlue),
+                      textureCommand(Rect(0, 0, 12, 8), texture),
+                      textureCommand(Rect(12, 8, 12, 8), texture, Color4B{255, 128, 64, 128})});
+        return readBack().rgba();
+    };
+    const std::vector<uint8_t> wanted = draw(inMemory);
+    const size_t decodes = TextureCache::getInstance()->getDecodeCount();
+    EXPECT_EQ(draw(fromFile), wanted);
+    EXPECT_FALSE(fromFile->hasPixels());
+    EXPECT_TRUE(inMemory->hasPixels());  // nothing could make these again
+    EXPECT_EQ(TextureCache::getInstance()->getDecodeCount(), decodes + 1);
+
+    renderer.releaseAllTextures();
+    EXPECT_EQ(draw(fromFile), wanted);
+    EXPECT_EQ(TextureCache::getInstance()->getDecodeCount(), decodes + 2);
+    EXPECT_FALSE(fromFile->hasPixels());
+    fs::remove_all(dir);
 }
 
 // ---------------------------------------------------------------- screenshots
