@@ -12,8 +12,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 // jpeglib.h expects FILE and size_t to be declared before it.
 #include <jerror.h>
@@ -44,8 +42,9 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...) {
 
 // One line for a header claiming more than an image may have (a zero side is the decoders'
 // to refuse); false when the size is fine.
-bool refusedSize(const std::string& name, const char* format, unsigned width, unsigned height) {
-    if (width == 0 || height == 0 || Image::sizeAllowed(width, height)) {
+bool refusedSize(const std::string& name, const char* format, unsigned width, unsigned height,
+                 long long maxPixels = Image::kMaxPixels) {
+    if (width == 0 || height == 0 || Image::sizeAllowed(width, height, maxPixels)) {
         return false;
     }
     if (width > static_cast<unsigned>(Image::kMaxSide) ||
@@ -53,8 +52,8 @@ bool refusedSize(const std::string& name, const char* format, unsigned width, un
         report("image: %s: %s size %u x %u is beyond the limit of %d per side", name.c_str(),
                format, width, height, Image::kMaxSide);
     } else {
-        report("image: %s: %s size %u x %u is beyond the limit of %d pixels in all", name.c_str(),
-               format, width, height, Image::kMaxPixels);
+        report("image: %s: %s size %u x %u is beyond the limit of %lld pixels in all", name.c_str(),
+               format, width, height, maxPixels);
     }
     return true;
 }
@@ -144,25 +143,6 @@ Image::Format Image::detectFormat(const uint8_t* data, size_t size) {
     return Format::Unknown;
 }
 
-namespace {
-
-// The whole file; false with one line on failure.
-bool readWholeFile(const std::string& fullPath, std::vector<uint8_t>& bytes) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        report("image: %s: cannot open file", fullPath.c_str());
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        report("image: %s: read error", fullPath.c_str());
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool Image::initWithFile(const std::string& path, Channels channels) {
     clear();
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
@@ -170,9 +150,7 @@ bool Image::initWithFile(const std::string& path, Channels channels) {
         report("image: %s: file not found", path.c_str());
         return false;
     }
-    std::vector<uint8_t> bytes;
-    return readWholeFile(fullPath, bytes) &&
-           initWithData(bytes.data(), bytes.size(), fullPath, channels);
+    return decodeOpenedFile(fullPath, channels);
 }
 
 bool Image::decodeFile(const std::string& fullPath, Channels channels, std::string& fault) {
@@ -180,10 +158,39 @@ bool Image::decodeFile(const std::string& fullPath, Channels channels, std::stri
     fault.clear();
     std::string* outer = tFault;
     tFault = &fault;
-    std::vector<uint8_t> bytes;
-    const bool ok = readWholeFile(fullPath, bytes) &&
-                    initWithData(bytes.data(), bytes.size(), fullPath, channels);
+    const bool ok = decodeOpenedFile(fullPath, channels);
     tFault = outer;
+    return ok;
+}
+
+bool Image::decodeOpenedFile(const std::string& fullPath, Channels channels) {
+    // Decoded straight from the file: no copy of its bytes in memory beside the pixels.
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (file == nullptr) {
+        report("image: %s: cannot open file", fullPath.c_str());
+        return false;
+    }
+    uint8_t head[8] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::rewind(file);
+    bool ok = false;
+    const Source source{nullptr, 0, file};
+    switch (detectFormat(head, got)) {
+        case Format::Png:
+            ok = decodePng(source, fullPath, channels);
+            break;
+        case Format::Jpeg:
+            ok = decodeJpeg(source, fullPath, channels);
+            break;
+        case Format::Unknown:
+            if (got == 0) {
+                report("image: %s: empty file", fullPath.c_str());
+            } else {
+                report("image: %s: unknown format (neither PNG nor JPEG)", fullPath.c_str());
+            }
+            break;
+    }
+    std::fclose(file);
     return ok;
 }
 
@@ -260,9 +267,9 @@ bool Image::initWithData(const uint8_t* data, size_t size, const std::string& na
     }
     switch (detectFormat(data, size)) {
         case Format::Png:
-            return decodePng(data, size, nameForLog, channels);
+            return decodePng(Source{data, size, nullptr}, nameForLog, channels);
         case Format::Jpeg:
-            return decodeJpeg(data, size, nameForLog, channels);
+            return decodeJpeg(Source{data, size, nullptr}, nameForLog, channels);
         case Format::Unknown:
             break;
     }
@@ -297,17 +304,19 @@ void Image::clear() {
     rgba_.clear();
 }
 
-bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name,
-                      Channels channels) {
+bool Image::decodePng(const Source& source, const std::string& name, Channels channels) {
     png_image png;
     std::memset(&png, 0, sizeof(png));
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data, size)) {
+    const int begun = source.file != nullptr
+                          ? png_image_begin_read_from_stdio(&png, source.file)
+                          : png_image_begin_read_from_memory(&png, source.data, source.size);
+    if (!begun) {
         report("image: %s: corrupt PNG header: %s", name.c_str(), png.message);
         png_image_free(&png);
         return false;
     }
-    if (refusedSize(name, "PNG", png.width, png.height)) {
+    if (refusedSize(name, "PNG", png.width, png.height, maxPixels_)) {
         png_image_free(&png);
         return false;
     }
@@ -332,8 +341,7 @@ bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name,
     return true;
 }
 
-bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name,
-                       Channels channels) {
+bool Image::decodeJpeg(const Source& source, const std::string& name, Channels channels) {
     // Only trivially destructible locals may be created between setjmp and a longjmp back to it;
     // the pixel buffers live in vectors declared before it.
     std::vector<uint8_t> pixels;
@@ -352,9 +360,13 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMaxJpegMemory;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    if (source.file != nullptr) {
+        jpeg_stdio_src(&cinfo, source.file);
+    } else {
+        jpeg_mem_src(&cinfo, source.data, static_cast<unsigned long>(source.size));
+    }
     jpeg_read_header(&cinfo, TRUE);
-    if (refusedSize(name, "JPEG", cinfo.image_width, cinfo.image_height)) {
+    if (refusedSize(name, "JPEG", cinfo.image_width, cinfo.image_height, maxPixels_)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

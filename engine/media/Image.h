@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,19 @@ public:
     // CMYK picture of kMaxPixels, the most a file we can show may need.
     static constexpr long kMaxJpegMemory = 160L * 1024 * 1024;
 
-    // Whether an image of width x height may exist: each side 1..kMaxSide, at most kMaxPixels.
-    static constexpr bool sizeAllowed(long long width, long long height) {
+    // An author's source photograph, which only the baker reads: a camera's full frame.
+    static constexpr long long kMaxSourcePixels = 8192LL * 4096;
+
+    // Whether an image of width x height may exist: each side 1..kMaxSide, at most maxPixels.
+    static constexpr bool sizeAllowed(long long width, long long height,
+                                      long long maxPixels = kMaxPixels) {
         return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-               width * height <= kMaxPixels;
+               width * height <= maxPixels;
     }
+
+    // Lets this image's next decodes take up to kMaxSourcePixels (the baker's photographs);
+    // the game never calls it.
+    void allowSourcePhotoSize() { maxPixels_ = kMaxSourcePixels; }
 
     // Reads and decodes a file. The name goes through FileUtils search paths first, so both
     // "ui/icon.png" and a full path work. On failure: false, one log line, and the image is
@@ -84,13 +93,21 @@ public:
     static Format detectFormat(const uint8_t* data, size_t size);
 
 private:
-    bool decodePng(const uint8_t* data, size_t size, const std::string& name, Channels channels);
-    bool decodeJpeg(const uint8_t* data, size_t size, const std::string& name, Channels channels);
+    // Bytes in memory, or an open file read as the decoder goes.
+    struct Source {
+        const uint8_t* data;
+        size_t size;
+        std::FILE* file;
+    };
+    bool decodeOpenedFile(const std::string& fullPath, Channels channels);
+    bool decodePng(const Source& source, const std::string& name, Channels channels);
+    bool decodeJpeg(const Source& source, const std::string& name, Channels channels);
     void clear();
 
     int width_ = 0;
     int height_ = 0;
     PixelFormat format_ = PixelFormat::RGBA8888;
+    long long maxPixels_ = kMaxPixels;
     std::vector<uint8_t> rgba_;
 };
 

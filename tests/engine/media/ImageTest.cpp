@@ -370,6 +370,36 @@ TEST(ImageHostile, HugeClaimsAreRefusedBeforeAnythingIsAllocated) {
     }
 }
 
+// The baker reads photographs larger than any picture of the game; only it lifts the limit of
+// pixels in all, and never the one per side.
+TEST_F(ImageFiles, OnlyTheBakersSourcePhotographsMayHaveMorePixels) {
+    auto claiming = [this](const char* name, uint32_t width, uint32_t height) {
+        Bytes png = encodePng({1, 1, PNG_COLOR_TYPE_GRAY, 8, {0}, {}, {}});
+        for (int i = 0; i < 4; ++i) {
+            png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+            png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+        }
+        const uint32_t crc = crc32(0, png.data() + 12, 17);
+        for (int i = 0; i < 4; ++i) {
+            png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        }
+        return write(name, png);
+    };
+    const std::string camera = claiming("camera.png", 6028, 3391);
+    const std::string tall = claiming("tall.png", 100, 8193);
+    eng::LogCapture capture;
+    Image game;
+    EXPECT_FALSE(game.initWithFile(camera));
+    EXPECT_TRUE(capture.contains("6028 x 3391 is beyond the limit of 16777216 pixels in all"));
+    Image photo;
+    photo.allowSourcePhotoSize();
+    EXPECT_FALSE(photo.initWithFile(camera));  // past the size; the one row of data is short
+    EXPECT_TRUE(capture.contains("camera.png: corrupt PNG data"));
+    EXPECT_FALSE(photo.initWithFile(tall));
+    EXPECT_TRUE(capture.contains("100 x 8193 is beyond the limit of 8192 per side"));
+    EXPECT_EQ(capture.lines().size(), 3u);
+}
+
 TEST_F(ImageFiles, MissingFileAndUnwritablePathEachLogOnce) {
     eng::LogCapture capture;
     Image image;
