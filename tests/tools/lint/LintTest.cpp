@@ -137,8 +137,8 @@ TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
              png[png.size() / 2] ^= 0x5A;
              writeText(p / "ui.png", png);
          },
-         "aha-lint: ui.plist: reader says: image: {pack}/ui.png: corrupt PNG data: read beyond "
-         "end of data (shared sheet)"},
+         "aha-lint: ui.plist: reader says: image: {pack}/ui.png: corrupt PNG data: Read Error "
+         "(shared sheet)"},
         {"missing movement",
          [](const fs::path& p) { replaceIn(p / "Navi.ExportJson", "Stand01", "Stand1"); },
          "aha-lint: Navi.ExportJson: armature 'Navi' has no movement 'Stand01' (navigator)"},
