@@ -7,6 +7,7 @@
 #include "game/app/LoadingScene.h"
 #include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
+#include "game/scenes/PlayScene.h"
 #include "game/scenes/TopScene.h"
 
 namespace {
@@ -23,7 +24,7 @@ const std::vector<Entry>& entries() {
         {"loading", SceneId::Splash, [] { return LoadingScene::createScene(); }},
         {"top", SceneId::Top, [] { return TopScene::createScene(); }},
         {"stage_select", SceneId::StageSelect, nullptr},
-        {"play", SceneId::Play, nullptr},
+        {"play", SceneId::Play, [] { return PlayScene::createScene(); }},
         {"detail", SceneId::Detail, nullptr},
         {"shop", SceneId::Shop, nullptr},
         {"title", SceneId::Title, nullptr},
