@@ -315,6 +315,47 @@ TEST_F(PlaySceneTest, ReplayFromTheSceneStartsTheStageAgainAndKeepsTheButtonOn) 
     EXPECT_EQ(widget("imgOwakari")->getOpacity(), 255) << "the prompt fades in again";
 }
 
+// The change-complete prompt's fade and the step after it belong to the play that started them.
+TEST_F(PlaySceneTest, AFirstTapDuringThePromptsFadeStartsNoTutorialOverTheView) {
+    seeAllTutorials();
+    store()->setBoolForKey(StoreKeys::Tutorial03End, false);
+    bootPlay(1, 1);
+    ASSERT_TRUE(untilGauge());
+    while (!play->isChangeFinished()) {
+        ASSERT_NE(nextTick(), 0);
+    }
+    seconds(PlayScene::kPromptFade / 2);
+    tapCell(56);
+    ASSERT_NE(resultView(), nullptr);
+    const int promptOpacity = widget("imgOwakari")->getOpacity();
+    seconds(3);
+    EXPECT_FALSE(scenarioShowing()) << "no tutorial 3 over the verdict";
+    EXPECT_FALSE(store()->getBoolForKey(StoreKeys::Tutorial03End)) << "still to be seen";
+    EXPECT_FALSE(tickRuns());
+    EXPECT_FALSE(GameManager::getInstance()->timeGaugeRunning);
+    EXPECT_EQ(widget("imgOwakari")->getOpacity(), promptOpacity) << "the fade stopped";
+    EXPECT_FALSE(widget<eng::ui::Button>("btnReplay")->isEnabled());
+}
+
+TEST_F(PlaySceneTest, AReplayDuringThePromptsFadeLeavesThePromptHidden) {
+    seeAllTutorials();
+    bootPlay(1, 1);
+    ASSERT_TRUE(untilGauge());
+    ASSERT_TRUE(untilChangeComplete());
+    auto* replayButton = widget<eng::ui::Button>("btnReplay");
+    tapWidget(replayButton);
+    ASSERT_TRUE(untilGauge());
+    while (!play->isChangeFinished()) {
+        ASSERT_NE(nextTick(), 0);
+    }
+    seconds(PlayScene::kPromptFade / 2);
+    tapWidget(replayButton);
+    EXPECT_EQ(widget("imgOwakari")->getOpacity(), 0);
+    seconds(PlayScene::kPromptFade);
+    EXPECT_EQ(widget("imgOwakari")->getOpacity(), 0) << "the old fade does not go on";
+    EXPECT_TRUE(shieldUp());
+}
+
 TEST_F(PlaySceneTest, LeavingTheSceneClearsTheGaugeFlag) {
     seeAllTutorials();
     bootPlay(2, 1);
