@@ -16,20 +16,10 @@
 #include "game/scenes/TimeGauge.h"
 #include "game/story/TextBox.h"
 
-namespace {
-
-// What the loading scene adds at start, the answer sheets with the detail pictures among them.
-const char* const kSheets[] = {"other_image/answer01.plist", "other_image/answer02.plist"};
-
-}  // namespace
-
 void PlayFixture::SetUp() {
     StoryFixture::SetUp();
     if (!havePack()) {
         GTEST_SKIP() << "no baked pack at " << AHA_PACK_DIR;
-    }
-    for (const char* sheet : kSheets) {
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     }
     eng::HostBridge::setShared(&bridge);
     Orvex::reset();
