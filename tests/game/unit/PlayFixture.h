@@ -1,5 +1,5 @@
 // A play scene on the real pack, running in a blank director on fixed 1/60 s frames, with a
-// recording host (analytics, whether a video is ready) and the sheets the loading scene adds.
+// recording host (analytics, whether a video is ready) and the game's log kept.
 #pragma once
 
 #include <string>
