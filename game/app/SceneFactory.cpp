@@ -7,6 +7,7 @@
 #include "game/app/LoadingScene.h"
 #include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
+#include "game/scenes/ShopScene.h"
 #include "game/scenes/TopScene.h"
 
 namespace {
@@ -25,7 +26,7 @@ const std::vector<Entry>& entries() {
         {"stage_select", SceneId::StageSelect, nullptr},
         {"play", SceneId::Play, nullptr},
         {"detail", SceneId::Detail, nullptr},
-        {"shop", SceneId::Shop, nullptr},
+        {"shop", SceneId::Shop, [] { return ShopScene::createScene(); }},
         {"title", SceneId::Title, nullptr},
     };
     return table;

@@ -1,9 +1,11 @@
 #include "MenuFixture.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/base/FileUtils.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/nodes/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
@@ -150,6 +152,24 @@ std::vector<eng::ValueVector> MenuFixture::hostCalls(const std::string& method) 
         }
     }
     return found;
+}
+
+std::string MenuFixture::dialogText() const {
+    std::function<const eng::Label*(const eng::Node*)> firstLabel =
+        [&firstLabel](const eng::Node* node) -> const eng::Label* {
+        if (auto* label = dynamic_cast<const eng::Label*>(node)) {
+            return label;
+        }
+        for (const auto& child : node->getChildren()) {
+            if (const eng::Label* found = firstLabel(child.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    eng::ui::Widget* dialog = layer ? layer->dialogs().dialogLayer() : nullptr;
+    const eng::Label* label = dialog ? firstLabel(dialog) : nullptr;
+    return label ? label->getString() : "";
 }
 
 eng::ui::Widget* MenuFixture::dialogNamed(const std::string& rootName) const {

@@ -49,8 +49,11 @@ protected:
     // The running scene's name once the scene change asked for has happened, or the name the
     // factory was asked for when that scene is not part of the game yet.
     std::string sceneReached();
-    // The host calls of `method` since the start.
+    // The host calls of `method` since the start or the last clearHostCalls().
     std::vector<eng::ValueVector> hostCalls(const std::string& method) const;
+    void clearHostCalls() { bridge_->clear(); }
+    // The text of the layer's current plain or notice dialog ("" when none is open).
+    std::string dialogText() const;
     // A direct child of the layer built from the layout whose root is named `rootName`.
     eng::ui::Widget* dialogNamed(const std::string& rootName) const;
 
