@@ -8,6 +8,7 @@
 #include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
 #include "game/scenes/ShopScene.h"
+#include "game/scenes/TitleScene.h"
 #include "game/scenes/TopScene.h"
 
 namespace {
@@ -27,7 +28,7 @@ const std::vector<Entry>& entries() {
         {"play", SceneId::Play, nullptr},
         {"detail", SceneId::Detail, nullptr},
         {"shop", SceneId::Shop, [] { return ShopScene::createScene(); }},
-        {"title", SceneId::Title, nullptr},
+        {"title", SceneId::Title, [] { return TitleScene::createScene(); }},
     };
     return table;
 }
