@@ -75,14 +75,17 @@ void TitleDetail::fillFirstPage(eng::ui::Widget* frame, int n) {
     medal->setPosition(eng::Vec2(fw / 2, fh / 2 + 100));
     frame->addChild(medal);
 
+    // Both texts centred under the medal, so their lines share the frame's middle.
     const std::string entry = "title/" + std::to_string(n);
     auto head = textLabel(text(entry + "/head"), kCardFont, 25, 410);
     head->setColor(eng::Color3B(255, 0, 0));
+    head->setAlignment(eng::TextHAlignment::CENTER);
     head->setAnchorPoint(eng::Vec2(0.5f, 1));
     head->setPosition(eng::Vec2(fw / 2, fh / 2 - 20));
     frame->addChild(head);
 
     auto detail = textLabel(text(entry + "/detail"), kCardFont, 20, 420);
+    detail->setAlignment(eng::TextHAlignment::CENTER);
     detail->setAnchorPoint(eng::Vec2(0.5f, 1));
     detail->setPosition(eng::Vec2(fw / 2, fh / 2 - 60));
     frame->addChild(detail);
