@@ -4,7 +4,7 @@ SANITIZE ?= build-sanitize
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test sanitize bench clean format assets
+.PHONY: all deps configure test sanitize bench clean format assets run
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -37,6 +37,22 @@ assets: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target aha-bake aha-lint
 	$(BUILD)/tools/aha-bake --src assets --out $(BUILD)/assets $(if $(FORCE),--force,)
 	$(BUILD)/tools/aha-lint $(BUILD)/assets
+
+# Plays the game in a window with the sample ad configuration. Without a display it says so and
+# plays the short demo script headless instead, from a fresh data directory inside the build
+# (the script's screenshots land there too).
+AD_SAMPLE := $(abspath assets/adconfig/sample.json)
+run: assets
+	cmake --build $(BUILD) -j $(JOBS) --target aha
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		$(BUILD)/aha --assets $(BUILD)/assets --ad-service $(AD_SAMPLE); \
+	else \
+		echo "make run: no display; playing scripts/demo.aha headless instead"; \
+		rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && cd $(BUILD)/demo && \
+		../aha --headless --assets ../assets --ad-service $(AD_SAMPLE) --data data \
+			--script $(abspath scripts/demo.aha) --events events.jsonl && \
+		echo "make run: the demo played; see $(BUILD)/demo/ for its events and screenshots"; \
+	fi
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

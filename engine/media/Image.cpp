@@ -1,5 +1,6 @@
 // PNG through libpng's simplified API (it never longjmps into our frames) and JPEG through
-// libjpeg with an error handler that longjmps back here instead of calling exit().
+// libjpeg with an error handler that longjmps back here instead of calling exit(). Both are
+// measured from their headers before anything is allocated for the picture.
 #include "engine/media/Image.h"
 
 #include "engine/base/FileUtils.h"
@@ -23,16 +24,29 @@ namespace {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-bool sideTooLarge(unsigned width, unsigned height) {
-    return width > static_cast<unsigned>(Image::kMaxSide) ||
-           height > static_cast<unsigned>(Image::kMaxSide);
+// One line for a header claiming more than an image may have (a zero side is the decoders'
+// to refuse); false when the size is fine.
+bool refusedSize(const std::string& name, const char* format, unsigned width, unsigned height) {
+    if (width == 0 || height == 0 || Image::sizeAllowed(width, height)) {
+        return false;
+    }
+    if (width > static_cast<unsigned>(Image::kMaxSide) ||
+        height > static_cast<unsigned>(Image::kMaxSide)) {
+        log("image: %s: %s size %u x %u is beyond the limit of %d per side", name.c_str(), format,
+            width, height, Image::kMaxSide);
+    } else {
+        log("image: %s: %s size %u x %u is beyond the limit of %d pixels in all", name.c_str(),
+            format, width, height, Image::kMaxPixels);
+    }
+    return true;
 }
 
 struct JpegErrors {
     jpeg_error_mgr base;  // first, so libjpeg's pointer can be cast back to us
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
-    bool truncated;
+    bool warning;    // the jump was ours, on a warning; libjpeg itself would have carried on
+    bool truncated;  // the data ran out; libjpeg carries on with grey
 };
 
 [[noreturn]] void jpegErrorExit(j_common_ptr cinfo) {
@@ -41,13 +55,60 @@ struct JpegErrors {
     std::longjmp(errors->jump, 1);
 }
 
-// libjpeg only warns on a file cut short and pads the rest with grey; a half-grey photo is
-// worse than a clear failure, so remember it. Other warnings stay silent.
+// libjpeg only warns about data that is damaged or missing (a marker where pixels should be, a
+// file cut short) and decodes on with grey in their place; a half-grey photo is worse than a
+// clear failure. A damaged file ends the decode at its first warning. A short one is only
+// noted: cut inside its header, libjpeg fails on its own with a better message, and after that
+// the decode loop stops at the next row. Two warnings about metadata leave the pixels alone and
+// are let through; trace messages (level 0 and up) are ignored.
 void jpegEmitMessage(j_common_ptr cinfo, int level) {
     auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
-        errors->truncated = true;
+    const int code = cinfo->err->msg_code;
+    if (level >= 0 || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC) {
+        return;
     }
+    // Past the end libjpeg makes up an end marker, and then warns about finding it.
+    if (code == JWRN_JPEG_EOF || errors->truncated) {
+        errors->truncated = true;
+        return;
+    }
+    errors->warning = true;
+    jpegErrorExit(cinfo);
+}
+
+void logJpegFailure(const std::string& name, const JpegErrors& errors) {
+    if (errors.warning) {
+        // Most of these already begin "Corrupt JPEG data: ".
+        const char* detail = errors.message;
+        const char prefix[] = "Corrupt JPEG data: ";
+        if (std::strncmp(detail, prefix, sizeof(prefix) - 1) == 0) {
+            detail += sizeof(prefix) - 1;
+        }
+        log("image: %s: corrupt JPEG data: %s", name.c_str(), detail);
+    } else if (errors.base.msg_code == JERR_NO_BACKING_STORE) {
+        // libjpeg asks for a temporary file once it would pass max_memory_to_use.
+        log("image: %s: JPEG needs more than the limit of %ld MiB to decode", name.c_str(),
+            Image::kMaxJpegMemory >> 20);
+    } else {
+        log("image: %s: corrupt JPEG: %s", name.c_str(), errors.message);
+    }
+}
+
+// What libjpeg will hold for the whole picture's coefficients once decoding starts: nothing
+// for a single-scan file, which it decodes a band at a time; every block of every component
+// for a progressive (or other multi-scan) one, in whole MCUs.
+size_t jpegCoefficientBytes(jpeg_decompress_struct& cinfo) {
+    if (!jpeg_has_multiple_scans(&cinfo)) {
+        return 0;
+    }
+    size_t bytes = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        auto roundUp = [](size_t value, size_t step) { return (value + step - 1) / step * step; };
+        bytes += roundUp(c.width_in_blocks, static_cast<size_t>(c.h_samp_factor)) *
+                 roundUp(c.height_in_blocks, static_cast<size_t>(c.v_samp_factor)) * sizeof(JBLOCK);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -106,7 +167,7 @@ bool Image::initWithData(const uint8_t* data, size_t size, const std::string& na
 
 bool Image::initWithRgba(int width, int height, std::vector<uint8_t> rgba) {
     clear();
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+    if (!sizeAllowed(width, height) ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         log("image: raw pixels: %d x %d does not match %zu bytes", width, height, rgba.size());
         return false;
@@ -138,9 +199,7 @@ bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name)
         png_image_free(&png);
         return false;
     }
-    if (sideTooLarge(png.width, png.height)) {
-        log("image: %s: PNG size %u x %u is beyond the limit of %d per side", name.c_str(),
-            png.width, png.height, kMaxSide);
+    if (refusedSize(name, "PNG", png.width, png.height)) {
         png_image_free(&png);
         return false;
     }
@@ -174,23 +233,42 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     errors.base.emit_message = jpegEmitMessage;
 
     if (setjmp(errors.jump) != 0) {
-        log("image: %s: corrupt JPEG: %s", name.c_str(), errors.message);
+        logJpegFailure(name, errors);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kMaxJpegMemory;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    if (sideTooLarge(cinfo.image_width, cinfo.image_height)) {
-        log("image: %s: JPEG size %u x %u is beyond the limit of %d per side", name.c_str(),
-            cinfo.image_width, cinfo.image_height, kMaxSide);
+    if (refusedSize(name, "JPEG", cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    // A progressive file takes its coefficient memory in jpeg_start_decompress, before a single
+    // byte of its data is read, so the limit is checked here; libjpeg's own max_memory_to_use
+    // stays behind it for anything this estimate misses.
+    const size_t coefficientBytes = jpegCoefficientBytes(cinfo);
+    if (coefficientBytes > static_cast<size_t>(kMaxJpegMemory)) {
+        log("image: %s: JPEG of %u x %u in %d components needs %zu MiB to decode, beyond the "
+            "limit of %ld MiB",
+            name.c_str(), cinfo.image_width, cinfo.image_height, cinfo.num_components,
+            coefficientBytes >> 20, kMaxJpegMemory >> 20);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     // CMYK cannot be converted by the library; we take it raw and fold K in below.
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_start_decompress(&cinfo);
+    jpeg_start_decompress(&cinfo);  // reads every scan of a progressive file
+    auto refuseTruncated = [&] {
+        log("image: %s: truncated JPEG (data ends early)", name.c_str());
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    };
+    if (errors.truncated) {
+        return refuseTruncated();
+    }
 
     const size_t width = cinfo.output_width;
     const size_t height = cinfo.output_height;
@@ -200,8 +278,10 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     while (cinfo.output_scanline < cinfo.output_height) {
         uint8_t* out = pixels.data() + static_cast<size_t>(cinfo.output_scanline) * width * 4;
         JSAMPROW rows[1] = {row.data()};
-        if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
-            errors.truncated = true;
+        if (!errors.truncated && jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
+            errors.truncated = true;  // a source that suspends; ours never does
+        }
+        if (errors.truncated) {
             break;
         }
         for (size_t x = 0; x < width; ++x) {
@@ -220,12 +300,13 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
             out += 4;
         }
     }
-    if (errors.truncated) {
-        log("image: %s: truncated JPEG (data ends early)", name.c_str());
-        jpeg_destroy_decompress(&cinfo);
-        return false;
+    // Reading on to the end marker can still find stray bytes or the file cut short.
+    if (!errors.truncated) {
+        jpeg_finish_decompress(&cinfo);
     }
-    jpeg_finish_decompress(&cinfo);
+    if (errors.truncated) {
+        return refuseTruncated();
+    }
     jpeg_destroy_decompress(&cinfo);
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);

@@ -13,9 +13,23 @@ class Image {
 public:
     enum class Format { Unknown, Png, Jpeg };
 
-    // Anything larger is treated as a corrupt header: a real asset never gets there, and a
-    // bogus size must not make us allocate gigabytes.
-    static constexpr int kMaxSide = 16384;
+    // The most pixels an image may have, per side and in all, and so what a file may claim.
+    // The pack's largest picture is 2048 x 2048; twice that each way leaves room, and a side may
+    // reach 8192 for a tall strip (an author tool's sheet of every stage). A decoded image is
+    // therefore at most 64 MiB. A larger header is refused before any memory is taken for it,
+    // so a few bytes claiming a huge picture cannot make us allocate gigabytes.
+    static constexpr int kMaxSide = 8192;
+    static constexpr int kMaxPixels = 4096 * 4096;
+    // The most libjpeg may take for itself while decoding one JPEG. A progressive file keeps
+    // every coefficient of the whole picture, 2 bytes per pixel and component: 128 MiB for a
+    // CMYK picture of kMaxPixels, the most a file we can show may need.
+    static constexpr long kMaxJpegMemory = 160L * 1024 * 1024;
+
+    // Whether an image of width x height may exist: each side 1..kMaxSide, at most kMaxPixels.
+    static constexpr bool sizeAllowed(long long width, long long height) {
+        return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+               width * height <= kMaxPixels;
+    }
 
     // Reads and decodes a file. The name goes through FileUtils search paths first, so both
     // "ui/icon.png" and a full path work. On failure: false, one log line, and the image is

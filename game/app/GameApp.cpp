@@ -74,10 +74,7 @@ bool GameApp::applicationDidFinishLaunching() {
         [this](const eng::Value& payload) { didReceiveRemoteNotification(payload); });
     growthpush::GrowthPush::setTag("Android");
 
-    // What the host hands back: the share sheet closed, a rewarded video watched.
-    NativeCallbacks::install(
-        [] { Common::postShareCallBack(); },
-        [] { eng::NotificationCenter::getInstance()->postNotification("movie_show"); });
+    installNativeCallbacks();
 
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
@@ -106,6 +103,12 @@ bool GameApp::applicationDidFinishLaunching() {
     director->runWithScene(first);
     Orvex::loadOrvex(&GameApp::loadOrvexCallBack);
     return true;
+}
+
+void GameApp::installNativeCallbacks() {
+    NativeCallbacks::install(
+        [] { Common::postShareCallBack(); },
+        [] { eng::NotificationCenter::getInstance()->postNotification("movie_show"); });
 }
 
 void GameApp::applicationDidEnterBackground() {

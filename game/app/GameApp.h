@@ -34,6 +34,10 @@ public:
     // The push kit's open-from-notification callback; the payload is not used.
     void didReceiveRemoteNotification(const eng::Value& payload);
 
+    // What the host hands back on the main thread: the share sheet closed (the share reward),
+    // a rewarded video watched ("movie_show").
+    static void installNativeCallbacks();
+
     // Orvex::loadOrvex's completion, with its result code.
     static void loadOrvexCallBack(int result);
 

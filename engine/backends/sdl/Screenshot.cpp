@@ -10,10 +10,9 @@
 namespace eng {
 
 std::unique_ptr<Screenshot> Screenshot::create(int widthPixels, int heightPixels) {
-    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > Image::kMaxSide ||
-        heightPixels > Image::kMaxSide) {
-        log("Screenshot: size %dx%d refused; each side must be 1..%d pixels", widthPixels,
-            heightPixels, Image::kMaxSide);
+    if (!Image::sizeAllowed(widthPixels, heightPixels)) {
+        log("Screenshot: size %dx%d refused; each side must be 1..%d pixels, %d in all at most",
+            widthPixels, heightPixels, Image::kMaxSide, Image::kMaxPixels);
         return nullptr;
     }
     // Neither the surface nor the software renderer needs SDL's video subsystem, which is why

@@ -14,8 +14,8 @@ namespace eng {
 
 class Screenshot {
 public:
-    // Null, with a log line, for a side that is not positive or beyond Image::kMaxSide (a PNG
-    // that big is a mistake, not a screenshot), or when SDL cannot make the surface.
+    // Null, with a log line, for a size no Image may have (Image::sizeAllowed: a picture that
+    // big is a mistake, not a screenshot), or when SDL cannot make the surface.
     static std::unique_ptr<Screenshot> create(int widthPixels, int heightPixels);
     ~Screenshot();
     Screenshot(const Screenshot&) = delete;

@@ -1,5 +1,5 @@
-// The SDL renderer: world units to target pixels through the director's view, each quad as two
-// triangles, and texture uploads tied to the textures' lifetimes.
+// The SDL renderer: world units to target pixels through the director's view, each quad as a
+// rectangle fill, a copy or two triangles, and texture uploads tied to the textures' lifetimes.
 #include "engine/backends/sdl/SdlRenderer.h"
 
 #include <algorithm>
@@ -40,6 +40,25 @@ const char* nodeNameOf(const DrawCommand& command) {
         return "(unnamed)";
     }
     return command.node->getName().c_str();
+}
+
+// The box of four corners that go round a rectangle with sides along the axes (either way
+// round, possibly empty); false for any other shape.
+bool axisAlignedBox(const Vec2 (&p)[4], float tolerance, Vec2& min, Vec2& max) {
+    auto same = [tolerance](float a, float b) { return std::fabs(a - b) <= tolerance; };
+    const bool acrossFirst = same(p[0].y, p[1].y) && same(p[1].x, p[2].x) && same(p[2].y, p[3].y) &&
+                             same(p[3].x, p[0].x);
+    const bool upFirst = same(p[0].x, p[1].x) && same(p[1].y, p[2].y) && same(p[2].x, p[3].x) &&
+                         same(p[3].y, p[0].y);
+    if (!acrossFirst && !upFirst) {
+        return false;
+    }
+    min = max = p[0];
+    for (const Vec2& corner : p) {
+        min = Vec2(std::min(min.x, corner.x), std::min(min.y, corner.y));
+        max = Vec2(std::max(max.x, corner.x), std::max(max.y, corner.y));
+    }
+    return true;
 }
 
 }  // namespace
@@ -162,8 +181,8 @@ void SdlRenderer::submit(const DrawCommand& command) {
             return;
         }
     }
-    if (texture != nullptr && software_ &&
-        copyTexturedQuad(texture, *command.texture, pixel, command)) {
+    if (texture == nullptr ? fillAxisAlignedQuad(pixel, command)
+                           : copyTexturedQuad(texture, *command.texture, pixel, command)) {
         return;
     }
 
@@ -185,10 +204,40 @@ void SdlRenderer::submit(const DrawCommand& command) {
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, blend);
     }
-    if (SDL_RenderGeometry(sdl_, texture, vertices, 4, kQuadIndices, 6) != 0 && !loggedDrawError_) {
+    checkDrawResult(SDL_RenderGeometry(sdl_, texture, vertices, 4, kQuadIndices, 6));
+}
+
+void SdlRenderer::checkDrawResult(int sdlResult) {
+    if (sdlResult != 0 && !loggedDrawError_) {
         loggedDrawError_ = true;
         log("SdlRenderer: drawing failed: %s (logged once)", SDL_GetError());
     }
+}
+
+bool SdlRenderer::fillAxisAlignedQuad(const Vec2 (&pixel)[4], const DrawCommand& command) {
+    // SDL's software triangles cut every corner to whole pixels (towards zero) before filling;
+    // its rectangle fill would cut the width separately from the left edge. Cutting the corners
+    // first, the same way, covers exactly the pixels the triangles did. A GPU takes the corners
+    // as they are either way.
+    Vec2 corner[4];
+    for (int i = 0; i < 4; ++i) {
+        corner[i] = software_ ? Vec2(std::trunc(pixel[i].x), std::trunc(pixel[i].y)) : pixel[i];
+    }
+    Vec2 min;
+    Vec2 max;
+    if (!axisAlignedBox(corner, software_ ? 0.0f : 1e-3f, min, max)) {
+        return false;
+    }
+    // An empty box shows nothing (SDL's software fill would widen it to one pixel).
+    if (max.x - min.x <= 0 || max.y - min.y <= 0) {
+        return true;
+    }
+    const SDL_FRect rect{min.x, min.y, max.x - min.x, max.y - min.y};
+    SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(command.blend));
+    SDL_SetRenderDrawColor(sdl_, command.color.r, command.color.g, command.color.b,
+                           command.color.a);
+    checkDrawResult(SDL_RenderFillRectF(sdl_, &rect));
+    return true;
 }
 
 bool SdlRenderer::copyTexturedQuad(SDL_Texture* texture, const Texture2D& source,
@@ -243,35 +292,75 @@ bool SdlRenderer::copyTexturedQuad(SDL_Texture* texture, const Texture2D& source
     const double unturnedY = -axisY.x * std::sin(radians) + axisY.y * std::cos(radians);
     const SDL_RendererFlip flip = unturnedY < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
 
-    float minX = texel[0].x, maxX = texel[0].x, minY = texel[0].y, maxY = texel[0].y;
-    for (const Vec2& t : texel) {
-        minX = std::min(minX, t.x);
-        maxX = std::max(maxX, t.x);
-        minY = std::min(minY, t.y);
-        maxY = std::max(maxY, t.y);
+    const bool plain = angle == 0 && flip == SDL_FLIP_NONE;
+    if (!plain && !software_) {
+        return false;
     }
-    // A copy reads whole texels; a cut through a texel (a progress bar) rounds to the nearest.
-    const int left = std::clamp(static_cast<int>(std::lround(minX)), 0, source.getPixelsWide());
-    const int right = std::clamp(static_cast<int>(std::lround(maxX)), 0, source.getPixelsWide());
-    const int top = std::clamp(static_cast<int>(std::lround(minY)), 0, source.getPixelsHigh());
-    const int bottom = std::clamp(static_cast<int>(std::lround(maxY)), 0, source.getPixelsHigh());
+
+    Vec2 texelMin = texel[0];
+    Vec2 texelMax = texel[0];
+    Vec2 screenMin = pixel[0];
+    Vec2 screenMax = pixel[0];
+    for (int i = 0; i < 4; ++i) {
+        texelMin = Vec2(std::min(texelMin.x, texel[i].x), std::min(texelMin.y, texel[i].y));
+        texelMax = Vec2(std::max(texelMax.x, texel[i].x), std::max(texelMax.y, texel[i].y));
+        screenMin = Vec2(std::min(screenMin.x, pixel[i].x), std::min(screenMin.y, pixel[i].y));
+        screenMax = Vec2(std::max(screenMax.x, pixel[i].x), std::max(screenMax.y, pixel[i].y));
+    }
+    // A copy reads whole texels. A GPU samples the uv of the triangles exactly, so there a cut
+    // through a texel (a progress bar) stays triangles; the software copy rounds it to the
+    // nearest texel, which is still better than its triangles.
+    auto whole = [tolerance](float v) { return std::fabs(v - std::round(v)) <= tolerance; };
+    if (!software_ &&
+        !(whole(texelMin.x) && whole(texelMin.y) && whole(texelMax.x) && whole(texelMax.y))) {
+        return false;
+    }
+    const int left =
+        std::clamp(static_cast<int>(std::lround(texelMin.x)), 0, source.getPixelsWide());
+    const int right =
+        std::clamp(static_cast<int>(std::lround(texelMax.x)), 0, source.getPixelsWide());
+    const int top =
+        std::clamp(static_cast<int>(std::lround(texelMin.y)), 0, source.getPixelsHigh());
+    const int bottom =
+        std::clamp(static_cast<int>(std::lround(texelMax.y)), 0, source.getPixelsHigh());
     if (right <= left || bottom <= top) {
         return true;  // less than a texel wide: nothing to show
     }
     const SDL_Rect src{left, top, right - left, bottom - top};
-    const Vec2 centre = (pixel[0] + pixel[1] + pixel[2] + pixel[3]) * 0.25f;
-    const float dstW = (maxX - minX) * scaleX;
-    const float dstH = (maxY - minY) * scaleY;
-    const SDL_FRect dst{centre.x - dstW / 2, centre.y - dstH / 2, dstW, dstH};
+
+    // SDL's software copies cut the destination's position and size to whole pixels separately,
+    // so an edge at 10.999999 would cost a letter its last column and resample the rest. The
+    // screen's corners rounded say where the copy belongs; a GPU takes them as they are, as it
+    // would from the triangles.
+    if (software_) {
+        screenMin = Vec2(std::round(screenMin.x), std::round(screenMin.y));
+        screenMax = Vec2(std::round(screenMax.x), std::round(screenMax.y));
+    }
+    SDL_FRect dst{screenMin.x, screenMin.y, screenMax.x - screenMin.x, screenMax.y - screenMin.y};
+    if (!plain) {
+        // Software only: SDL sizes the copy upright, then turns it about its centre. A quarter
+        // turn swaps the box's sides. Turned by any other angle, the box of the corners is not
+        // the copy's: its sides are the texel spans scaled, made whole as the copy takes them.
+        Vec2 centre = (screenMin + screenMax) * 0.5f;
+        if (std::fmod(angle, 90.0) != 0) {
+            centre = (pixel[0] + pixel[1] + pixel[2] + pixel[3]) * 0.25f;
+            dst.w = std::round((texelMax.x - texelMin.x) * scaleX);
+            dst.h = std::round((texelMax.y - texelMin.y) * scaleY);
+        } else if (std::fmod(angle, 180.0) != 0) {
+            std::swap(dst.w, dst.h);
+        }
+        dst.x = centre.x - dst.w / 2;
+        dst.y = centre.y - dst.h / 2;
+    }
+    if (dst.w <= 0 || dst.h <= 0) {
+        return true;
+    }
 
     SDL_SetTextureColorMod(texture, command.color.r, command.color.g, command.color.b);
     SDL_SetTextureAlphaMod(texture, command.color.a);
     SDL_SetTextureBlendMode(texture, sdlBlend(command.blend));
-    if (SDL_RenderCopyExF(sdl_, texture, &src, &dst, angle, nullptr, flip) != 0 &&
-        !loggedDrawError_) {
-        loggedDrawError_ = true;
-        log("SdlRenderer: drawing failed: %s (logged once)", SDL_GetError());
-    }
+    checkDrawResult(plain ? SDL_RenderCopyF(sdl_, texture, &src, &dst)
+                          : SDL_RenderCopyExF(sdl_, texture, &src, &dst, angle, nullptr, flip));
     return true;
 }
 

@@ -71,12 +71,17 @@ private:
 
     SDL_Texture* textureFor(const std::shared_ptr<Texture2D>& texture);
     void applyClip() const;
-    // The software renderer's triangle blitter maps each triangle's texture span one texel
-    // short (a 2 x 2 picture drawn large shows only its first texel), while its copies are exact.
-    // So on a software target a textured quad that is a rotated or flipped rectangle goes
-    // through RenderCopyEx; false when the quad is skewed and must stay triangles.
+    // A solid quad whose sides run along the pixel axes is one rectangle fill, far cheaper than
+    // two triangles; false for any other shape, which stays triangles.
+    bool fillAxisAlignedQuad(const Vec2 (&pixel)[4], const DrawCommand& command);
+    // A textured quad showing an upright, unflipped rectangle of whole texels is one copy on
+    // every renderer. On a software target a rotated or flipped one is a copy too: SDL's
+    // triangle blitter there maps each triangle's texture span one texel short (a 2 x 2 picture
+    // drawn large shows only its first texel), while its copies are exact. False when the quad
+    // must stay triangles (skewed, or a GPU target that draws those exactly).
     bool copyTexturedQuad(SDL_Texture* texture, const Texture2D& source, const Vec2 (&pixel)[4],
                           const DrawCommand& command);
+    void checkDrawResult(int sdlResult);
 
     SDL_Renderer* sdl_ = nullptr;
     bool software_ = false;

@@ -1,5 +1,6 @@
-// Image decoding (every PNG colour type, JPEG, broken files), textures and the texture cache.
-// Test images are written here with libpng/libjpeg so each case shows its exact bytes.
+// Image decoding (every PNG colour type, JPEG, broken and hostile files), textures and the texture
+// cache. Test images are written here with libpng/libjpeg so each case shows its exact bytes; the
+// hostile ones are fixtures, made by fixtures/hostile/make_hostile.py.
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/media/Image.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -126,6 +130,36 @@ Bytes encodeJpeg(int width, int height, int components, const Bytes& pixel) {
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+const fs::path kHostile = fs::path(__FILE__).parent_path() / "fixtures" / "hostile";
+
+Bytes readFixture(const std::string& name) {
+    std::ifstream in(kHostile / name, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs `body` in a forked child that may map only `headroom` bytes more than it has now, and
+// returns its exit code; -1 when it died (an allocation beyond the headroom throws or aborts).
+int runWithHeadroom(size_t headroom, const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        const rlim_t wanted = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+        if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max) {
+            limit.rlim_cur = wanted;
+        }
+        ::setrlimit(RLIMIT_AS, &limit);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
 }
 
 // ---- a scratch directory per test ----
@@ -300,6 +334,11 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndFault) {
     };
     putBigEndian(hugePng, 16, 20000, 4);                              // IHDR width
     putBigEndian(hugePng, 29, crc32(0, hugePng.data() + 12, 17), 4);  // IHDR CRC
+    // Each side allowed, the two together not.
+    Bytes widePng = hugePng;
+    putBigEndian(widePng, 16, 8192, 4);
+    putBigEndian(widePng, 20, 4096, 4);
+    putBigEndian(widePng, 29, crc32(0, widePng.data() + 12, 17), 4);
 
     // Cut inside the compressed scan, after all the tables, so only the pixel data is short.
     size_t scanStart = 0;
@@ -309,6 +348,14 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndFault) {
         }
     }
     Bytes halfJpeg(jpeg.begin(), jpeg.begin() + (scanStart + jpeg.size()) / 2);
+
+    // Cut the same way, but with the end marker right after the cut: libjpeg warns of a
+    // marker in the data, and would pad the rest grey.
+    Bytes cutJpeg = halfJpeg;
+    cutJpeg.insert(cutJpeg.end(), {0xFF, 0xD9});
+    // Whole, but with stray bytes before the end marker: warned about after the last row.
+    Bytes strayJpeg = jpeg;
+    strayJpeg.insert(strayJpeg.end() - 2, {0x12, 0x34, 0x56});
 
     Bytes hugeJpeg = jpeg;
     for (size_t i = 0; i + 8 < hugeJpeg.size(); ++i) {
@@ -330,8 +377,13 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndFault) {
         {"signature-only.png", Bytes(png.begin(), png.begin() + 8), "corrupt PNG"},
         {"half.png", Bytes(png.begin(), png.begin() + png.size() / 2), "corrupt PNG"},
         {"crc.png", corruptPixels, "corrupt PNG"},
-        {"huge.png", hugePng, "beyond the limit"},
+        {"huge.png", hugePng, "PNG size 20000 x 1 is beyond the limit of 8192 per side"},
+        {"wide.png", widePng, "PNG size 8192 x 4096 is beyond the limit of 16777216 pixels in all"},
         {"half.jpg", halfJpeg, "truncated JPEG"},
+        {"cut.jpg", cutJpeg, "corrupt JPEG data: premature end of data segment"},
+        {"cut-before-end-marker.jpg", readFixture("cut-before-end-marker.jpg"),
+         "corrupt JPEG data: premature end of data segment"},
+        {"stray.jpg", strayJpeg, "extraneous bytes before marker 0xd9"},
         {"header-only.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F'}, "corrupt JPEG"},
         {"huge.jpg", hugeJpeg, "beyond the limit"},
     };
@@ -346,6 +398,44 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndFault) {
         ASSERT_EQ(capture.lines().size(), 1u);
         EXPECT_TRUE(capture.contains(c.file)) << capture.lines()[0];
         EXPECT_TRUE(capture.contains(c.fault)) << capture.lines()[0];
+    }
+}
+
+// A few bytes claiming a huge picture: refused from the header with one line naming the file
+// and what it claims, before any of the memory it would take is asked for. Each decode first
+// runs where only 128 MiB more may be mapped; any of these taken as claimed needs gigabytes
+// (or, for the JPEG in 6 components, 192 MiB of libjpeg's own) and dies there.
+TEST(ImageHostile, HugeClaimsAreRefusedBeforeAnythingIsAllocated) {
+    struct Case {
+        const char* file;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"progressive-16384.jpg", "JPEG size 16384 x 16384 is beyond the limit of 8192 per side"},
+        {"header-16384.png", "PNG size 16384 x 16384 is beyond the limit of 8192 per side"},
+        {"progressive-6-components.jpg",
+         "JPEG of 4096 x 4096 in 6 components needs 192 MiB to decode, beyond the limit of 160 "
+         "MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes bytes = readFixture(c.file);
+        ASSERT_FALSE(bytes.empty());
+        auto decode = [&](eng::LogCapture& capture) {
+            Image image;
+            const bool loaded = image.initWithData(bytes.data(), bytes.size(), c.file);
+            return !loaded && image.isEmpty() && capture.lines().size() == 1 &&
+                   capture.contains(c.file) && capture.contains(c.fault);
+        };
+        ASSERT_EQ(runWithHeadroom(128u << 20,
+                                  [&] {
+                                      eng::LogCapture capture;
+                                      return decode(capture) ? 0 : 1;
+                                  }),
+                  0)
+            << "1: not refused with the expected line; -1: ran out of memory";
+        eng::LogCapture capture;
+        EXPECT_TRUE(decode(capture)) << (capture.lines().empty() ? "" : capture.lines()[0]);
     }
 }
 

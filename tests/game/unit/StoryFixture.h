@@ -6,7 +6,10 @@
 
 #include "GameFixture.h"
 #include "engine/base/Value.h"
+#include "engine/events/MainThreadQueue.h"
+#include "engine/platform/RecordingHostBridge.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
 #include "game/scenes/Common.h"
 
 // A scene layer with nothing of its own, whose settings a test may change.
@@ -28,13 +31,26 @@ protected:
     void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
     // A press and release at a window pixel, a frame apart, as the mouse would.
     void tap(float px = 320, float py = 200);
+    // The front-most shown node of that name in the running scene (nullptr if none shows).
+    eng::Node* shownWidget(const std::string& name);
+    // A tap at its centre (fails the test when none shows).
+    void tapWidget(const std::string& name);
+    // A press on it that slides off before the release.
+    void slideOff(const std::string& name);
+    // The host calls of that method so far.
+    std::vector<eng::RecordingHostBridge::Call> hostCalls(const std::string& method);
     // Puts scenario `number` as given (line number -> entry) into the layer's settings.
     void putScenario(int number, const eng::ValueMap& lines);
     static eng::ValueMap line(const std::string& contents, bool finished = false);
 
     eng::ScenePtr scene;
     StoryLayer* layer = nullptr;
+    eng::MainThreadQueue hostQueue;
+    eng::RecordingHostBridge host{hostQueue};
+
+    void TearDown() override;
 
 private:
+    eng::Vec2 toPixel(eng::Vec2 world) const;
     bool havePack_ = false;
 };

@@ -1,12 +1,14 @@
 // The SDL renderer drawing into an offscreen software target: real nodes and raw commands in,
 // chosen pixels out. Covers placement, blending, opacity, packed frames, letterboxing, text,
-// the texture uploads' lifetimes and screenshots.
+// copies and fills against SDL's own calls, the texture uploads' lifetimes and screenshots.
 #include "engine/backends/sdl/SdlRenderer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +267,199 @@ TEST_F(SdlRendererPixelTest, CommandsWithNothingToShowDrawNothingAndBrokenOnesLo
     }
     EXPECT_EQ(log.count("SdlRenderer: skipped a quad"), 1u);
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(SdlRendererPixelTest, HalfTransparentSolidOverATextureBlendsInsideItsEdgesOnly) {
+    makeTarget(32, 32);
+    const Color4B teal{0, 200, 100, 255};
+    const Image image = drawCommands({textureCommand(Rect(0, 0, 32, 32), solidTexture(4, 4, teal)),
+                                      solidCommand(Rect(8, 8, 12, 10), Color4B{255, 0, 0, 128})});
+    // Half red over teal; world y 8..18 is rows 14..23.
+    expectFilled(image, 8, 14, 20, 24, Color4B{128, 100, 50, 255}, teal);
+}
+
+// ---------------------------------------------------------------- copies and fills against SDL
+
+// Opaque texels of every colour with a few transparent ones, so any resampling or a lost column
+// shows.
+Texture2DPtr noiseTexture(int w, int h, uint32_t seed) {
+    return makeTexture(w, h, [&seed](int, int) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint8_t a = (seed >> 8) % 5 == 0 ? 0 : 255;
+        return Color4B{static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+                       static_cast<uint8_t>(seed >> 10), a};
+    });
+}
+
+std::string describeColor(Color4B c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ", " + std::to_string(c.a) + ")";
+}
+
+void expectSameImage(const Image& got, const Image& want) {
+    ASSERT_EQ(got.getWidth(), want.getWidth());
+    ASSERT_EQ(got.getHeight(), want.getHeight());
+    int differing = 0;
+    int firstX = -1;
+    int firstY = -1;
+    for (int y = 0; y < got.getHeight(); ++y) {
+        for (int x = 0; x < got.getWidth(); ++x) {
+            const Color4B a = pixelAt(got, x, y);
+            const Color4B b = pixelAt(want, x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) {
+                if (differing++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "first at (" << firstX << ", " << firstY
+                            << "): " << describeColor(pixelAt(got, firstX, firstY)) << ", want "
+                            << describeColor(pixelAt(want, firstX, firstY));
+}
+
+// A second target like ours, cleared the same way, for SDL's own calls to draw the reference.
+class SdlRendererTwinTest : public SdlRendererPixelTest {
+protected:
+    void TearDown() override {
+        for (SDL_Texture* texture : twinTextures_) {
+            SDL_DestroyTexture(texture);
+        }
+        twin_.reset();
+        SdlRendererPixelTest::TearDown();
+    }
+
+    SDL_Renderer* makeTwin() {
+        twin_ = Screenshot::create(target_->getWidth(), target_->getHeight());
+        EXPECT_NE(twin_, nullptr);
+        twin_->getRenderer().beginFrame();
+        return twin_->getRenderer().getSdlRenderer();
+    }
+
+    // The texture's pixels as the renderer uploads them, on the twin.
+    SDL_Texture* twinTexture(const Texture2D& texture) {
+        const int w = texture.getPixelsWide();
+        SDL_Texture* raw =
+            SDL_CreateTexture(twin_->getRenderer().getSdlRenderer(), SDL_PIXELFORMAT_RGBA32,
+                              SDL_TEXTUREACCESS_STATIC, w, texture.getPixelsHigh());
+        EXPECT_NE(raw, nullptr);
+        SDL_UpdateTexture(raw, nullptr, texture.getRgba().data(), w * 4);
+        SDL_SetTextureScaleMode(raw, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
+        twinTextures_.push_back(raw);
+        return raw;
+    }
+
+    Image twinPixels() {
+        Image image;
+        EXPECT_TRUE(twin_->getRenderer().readPixels(image));
+        return image;
+    }
+
+    std::unique_ptr<Screenshot> twin_;
+    std::vector<SDL_Texture*> twinTextures_;
+};
+
+struct CopyCase {
+    const char* name;
+    int zoom;  // screen pixels per texel
+    SDL_RendererFlip flip;
+};
+
+class SdlRendererCopyTest : public SdlRendererTwinTest,
+                            public ::testing::WithParamInterface<CopyCase> {};
+
+// A line of letters at 720 / 640 pixels per unit: their world edges are fractions that land on
+// whole pixels only up to float error, which must neither cost a letter a pixel nor resample it.
+TEST_P(SdlRendererCopyTest, LettersAtAFractionalScaleMatchSdlsOwnCopy) {
+    const CopyCase& c = GetParam();
+    makeTarget(144, 72);
+    Director::getInstance()->setDesignResolutionSize(128, 64, ResolutionPolicy::ShowAll);
+    const float scale = Director::getInstance()->getScaleX();
+    ASSERT_EQ(scale, 1.125f);
+    SDL_Renderer* twin = makeTwin();
+
+    std::vector<DrawCommand> commands;
+    int penX = 1;
+    int penY = 1;
+    for (int i = 0; i < 30; ++i) {
+        const Texture2DPtr glyph = noiseTexture(3 + i % 11, 4 + i * 5 % 9, 77u + i);
+        const int w = glyph->getPixelsWide() * c.zoom;
+        const int h = glyph->getPixelsHigh() * c.zoom;
+        if (penX + w > 143) {
+            penX = 1;
+            penY += 13 * c.zoom;
+        }
+        const Rect world(penX / scale, (72 - penY - h) / scale, w / scale, h / scale);
+        const bool flipX = c.flip == SDL_FLIP_HORIZONTAL;
+        const bool flipY = c.flip == SDL_FLIP_VERTICAL;
+        commands.push_back(textureCommand(world, glyph, kWhite, flipX ? 1 : 0, flipY ? 1 : 0,
+                                          flipX ? 0 : 1, flipY ? 0 : 1));
+        const SDL_Rect dst{penX, penY, w, h};
+        if (c.flip == SDL_FLIP_NONE) {
+            SDL_RenderCopy(twin, twinTexture(*glyph), nullptr, &dst);
+        } else {
+            SDL_RenderCopyEx(twin, twinTexture(*glyph), nullptr, &dst, 0, nullptr, c.flip);
+        }
+        penX += w + 1;
+    }
+    expectSameImage(drawCommands(commands), twinPixels());
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, SdlRendererCopyTest,
+                         ::testing::Values(CopyCase{"Upright", 1, SDL_FLIP_NONE},
+                                           CopyCase{"UprightDoubled", 2, SDL_FLIP_NONE},
+                                           CopyCase{"FlippedUpsideDown", 1, SDL_FLIP_VERTICAL},
+                                           CopyCase{"Mirrored", 1, SDL_FLIP_HORIZONTAL}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A solid quad is a rectangle fill now; it must cover exactly the pixels SDL's triangles did,
+// fractional, negative, clipped or empty edges included.
+TEST_F(SdlRendererTwinTest, SolidFillsCoverThePixelsSdlsTrianglesCovered) {
+    struct Case {
+        Rect world;
+        Color4B color;
+        BlendMode blend;
+        bool turned;  // corners listed starting a quarter round, as a node turned 90 degrees
+    };
+    const Case cases[] = {
+        {Rect(2, 3, 10, 6), kRed, BlendMode::Alpha, false},
+        {Rect(14.3f, 2.7f, 9.4f, 5.55f), kGreen, BlendMode::Alpha, false},
+        {Rect(25.5f, 1.5f, 4.5f, 7.5f), kBlue, BlendMode::Opaque, true},
+        {Rect(-3.6f, 10.2f, 8.1f, 4.9f), kYellow, BlendMode::Alpha, false},
+        {Rect(28.2f, 12.4f, 9.9f, 30.0f), Color4B{0, 90, 60, 255}, BlendMode::Additive, true},
+        {Rect(10.2f, 20.1f, 0.6f, 5.0f), kMagenta, BlendMode::Alpha, false},
+        {Rect(12.9f, 20.1f, 0.6f, 5.0f), kWhite, BlendMode::Alpha, false},
+        {Rect(16, 20, 0, 5), kWhite, BlendMode::Alpha, false},
+    };
+    SdlRenderer& renderer = makeTarget(32, 32);
+    renderer.beginFrame();  // worldToPixel follows the view of the frame begun last
+    SDL_Renderer* twin = makeTwin();
+    std::vector<DrawCommand> commands;
+    for (const Case& c : cases) {
+        const DrawCommand command = solidCommand(c.world, c.color, c.blend);
+        commands.push_back(command);
+        if (c.turned) {
+            std::rotate(commands.back().quad, commands.back().quad + 1, commands.back().quad + 4);
+        }
+        // The reference keeps our usual corner order: SDL takes a few others for a rectangle of
+        // its own (cut differently, and always blended), but draws this one as triangles.
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = renderer.worldToPixel(command.quad[i]);
+            vertices[i].position = SDL_FPoint{p.x, p.y};
+            vertices[i].color = SDL_Color{c.color.r, c.color.g, c.color.b, c.color.a};
+            vertices[i].tex_coord = SDL_FPoint{0, 0};
+        }
+        const SDL_BlendMode blend = c.blend == BlendMode::Opaque     ? SDL_BLENDMODE_NONE
+                                    : c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                                                     : SDL_BLENDMODE_BLEND;
+        SDL_SetRenderDrawBlendMode(twin, blend);
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(twin, nullptr, vertices, 4, indices, 6);
+    }
+    expectSameImage(drawCommands(commands), twinPixels());
 }
 
 // ---------------------------------------------------------------- nodes
@@ -573,10 +768,11 @@ TEST_F(SdlRendererPixelTest, ScreenshotRoundTripsThroughAnOpaquePng) {
 
 TEST_F(SdlRendererPixelTest, ScreenshotFailuresAreLoggedNotFatal) {
     LogCapture log;
-    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{Image::kMaxSide + 1, 1}}) {
+    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{Image::kMaxSide + 1, 1},
+                        std::pair{Image::kMaxSide, Image::kMaxSide}}) {
         EXPECT_EQ(Screenshot::create(w, h), nullptr) << w << "x" << h;
     }
-    EXPECT_EQ(log.count("Screenshot: size"), 3u);
+    EXPECT_EQ(log.count("Screenshot: size"), 4u);
 
     makeTarget(4, 4);
     log.clear();

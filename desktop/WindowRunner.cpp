@@ -1,0 +1,57 @@
+#include "desktop/WindowRunner.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+
+namespace aha {
+
+WindowRunner::WindowRunner(int widthPoints, int heightPoints) {
+    window_.setWindowSize(widthPoints, heightPoints);
+}
+
+bool WindowRunner::open(eng::Application& app) {
+    window_.setApplication(&app);
+    start_ = std::chrono::steady_clock::now();
+    return window_.open();
+}
+
+bool WindowRunner::frame() {
+    if (window_.shouldQuit() || !window_.isOpen()) {
+        return false;
+    }
+    window_.runFrame();
+    afterFrame();
+    return !window_.shouldQuit();
+}
+
+double WindowRunner::elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+bool WindowRunner::screenshot(const std::string& path, std::string& error) {
+    if (!window_.isOpen() || window_.getRenderer() == nullptr) {
+        error = "the window is closed";
+        return false;
+    }
+    // runFrame presents right after drawing, and a presented buffer cannot be read back; so
+    // draw once more with no time passing and read that before the next frame shows it.
+    eng::Director* director = eng::Director::getInstance();
+    if (!director->isAnimating()) {
+        error = "the game is in the background and draws nothing";
+        return false;
+    }
+    director->mainLoop(0);
+    eng::LogCapture capture(true);
+    if (!window_.getRenderer()->saveScreenshot(path)) {
+        error = capture.lines().empty() ? "cannot write " + path : capture.lines().back();
+        return false;
+    }
+    return true;
+}
+
+void WindowRunner::runUntilClosed() {
+    while (frame()) {
+    }
+}
+
+}  // namespace aha
