@@ -160,6 +160,15 @@ void TitleDetail::bindPageButtons(eng::ui::Widget* root) {
     }
     prev->setScale(1.2f);
     next->setScale(1.2f);
+    // The detail moves down with the bottom edge of a short window, which would take the page
+    // buttons off screen (on 960 entirely) and leave no way out of the first page: they rise by
+    // what the window lacks, as the top menu's panels do.
+    const float lift = 1136 - Common::winSize().height;
+    if (lift > 0) {
+        for (auto* button : {prev, next}) {
+            button->setPositionY(button->getPositionY() + lift);
+        }
+    }
     eng::Weak<eng::ui::Button> weakPrev(prev), weakNext(next);
     // The navigator stands beside the second page only, so remarks change only there.
     auto turnTo = [this, weakPrev, weakNext](bool second) {

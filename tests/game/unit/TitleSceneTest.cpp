@@ -172,15 +172,27 @@ TEST_F(TitleSceneTest, TheDetailsTopButtonLeavesAtOnce) {
     EXPECT_EQ(sceneReached(), "top");
 }
 
-TEST_F(TitleSceneTest, TheDetailHangsLowerOnAShortWindow) {
+TEST_F(TitleSceneTest, TheDetailHangsLowerOnAShortWindowWithItsPageButtonsOnScreen) {
     clearLine(1);
     auto authored = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/TitleDetail.json");
-    for (float height : {1136.0f, 960.0f}) {
+    for (float height : {1136.0f, 960.0f, 1386.0f}) {
         SCOPED_TRACE(height);
         ASSERT_NE(boot<TitleScene>("title", 640, height), nullptr);
         openTitle(1);
         EXPECT_FLOAT_EQ(detail().root()->getPositionY(),
                         authored->getPositionY() - (1136 - height));
+        // Without the page buttons there is no way out of the first page.
+        for (const char* name : {"btnNext", "btnPrev"}) {
+            SCOPED_TRACE(name);
+            eng::Node* button = inDetail(name);
+            const eng::Size size = button->getContentSize();
+            const float bottom = button->convertToWorldSpace(eng::Vec2(0, 0)).y;
+            const float top = button->convertToWorldSpace(eng::Vec2(0, size.height)).y;
+            EXPECT_GE(bottom, 0);
+            EXPECT_LE(top, height);
+        }
+        toSecondPage();
+        EXPECT_TRUE(detail().secondPage()->isVisible());
     }
 }
 
