@@ -102,7 +102,7 @@ HostScreen banner(const Rect& visible) {
     const Rect strip(visible.origin.x, visible.origin.y, visible.size.width, kBannerHeight);
     auto root = box({38, 50, 66, 255}, strip, "host_banner");
     root->addChild(box({95, 115, 140, 255}, Rect(0, kBannerHeight - 3, strip.size.width, 3)));
-    root->addChild(text("Ad banner (desktop stand-in)", 1.0f, {220, 228, 236},
+    root->addChild(text("Ad banner (desktop stand-in)", 0.8f, {220, 228, 236},
                         strip.size.width - 2 * kPad, Vec2(strip.size.width / 2, kBannerHeight / 2),
                         "host_banner_text"));
     screen.root = root;

@@ -33,9 +33,9 @@ std::unique_ptr<AdService> startAdService(const std::string& path, int& exitCode
     const std::string body((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
     if (!nlohmann::json::accept(body)) {
-        std::fprintf(stderr, "aha: the ad configuration %s is not JSON\n", path.c_str());
-        exitCode = 2;
-        return nullptr;
+        // Served all the same: a broken reply is what a tester may want the game to meet.
+        std::fprintf(stderr, "aha: the ad configuration %s is not JSON; served as it is\n",
+                     path.c_str());
     }
     // The credentials the game will send: the build's, read as the game reads them.
     BuildSettings& settings = BuildSettings::get();

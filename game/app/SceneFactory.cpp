@@ -7,7 +7,9 @@
 #include "game/app/LoadingScene.h"
 #include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
+#include "game/scenes/DetailScene.h"
 #include "game/scenes/ShopScene.h"
+#include "game/scenes/StageSelectScene.h"
 #include "game/scenes/TitleScene.h"
 #include "game/scenes/TopScene.h"
 
@@ -24,9 +26,9 @@ const std::vector<Entry>& entries() {
         {"splash", SceneId::Splash, [] { return SplashScene::createScene(); }},
         {"loading", SceneId::Splash, [] { return LoadingScene::createScene(); }},
         {"top", SceneId::Top, [] { return TopScene::createScene(); }},
-        {"stage_select", SceneId::StageSelect, nullptr},
+        {"stage_select", SceneId::StageSelect, [] { return StageSelectScene::createScene(); }},
         {"play", SceneId::Play, nullptr},
-        {"detail", SceneId::Detail, nullptr},
+        {"detail", SceneId::Detail, [] { return DetailScene::createScene(); }},
         {"shop", SceneId::Shop, [] { return ShopScene::createScene(); }},
         {"title", SceneId::Title, [] { return TitleScene::createScene(); }},
     };
