@@ -11,6 +11,8 @@
 #include "engine/ui/Helper.h"
 #include "game/app/GameManager.h"
 #include "game/scenes/ShopScene.h"
+#include "game/scenes/StageCell.h"
+#include "game/scenes/StageSelectScene.h"
 
 namespace {
 
@@ -201,6 +203,31 @@ TEST_F(ShopSceneTest, YesPaysAndOpensTheLineOrSaysThePointsDoNotSuffice) {
         for (size_t i = 0; i < shown.size(); ++i) {
             EXPECT_EQ(shown[i].frame, c.shownAfter[i]);
         }
+    }
+}
+
+TEST_F(ShopSceneTest, ALineBoughtIsOpenOnTheBoardsNextVisit) {
+    // After every tutorial, so that no commentary covers the shop or the board.
+    for (const char* flag : {"tutorial_end", "tutorial_keystore_end", "tutorial_stage01_end"}) {
+        store()->setBoolForKey(flag, true);
+    }
+    store()->setBoolForKey("stage_release_line0", true);  // as every start does
+    store()->setIntegerForKey("point", 7);
+    ASSERT_NE(bootShop(), nullptr);
+    buy(2);
+    ASSERT_TRUE(store()->getBoolForKey("stage_release_line2"));
+
+    ASSERT_NE(boot<StageSelectScene>("stage_select"), nullptr);
+    std::vector<bool> enabled;  // stage 1 first
+    for (const auto& child : layer->layoutRoot->getChildren()) {
+        if (child->getTag() == StageCell::kTag) {
+            enabled.push_back(StageCell::buttonOf(child.get())->isEnabled());
+        }
+    }
+    ASSERT_EQ(enabled.size(), 25u);
+    for (int stage = 1; stage <= 25; ++stage) {
+        const bool open = stage <= 5 || (stage >= 11 && stage <= 15);
+        EXPECT_EQ(enabled[stage - 1], open) << "stage " << stage;
     }
 }
 
