@@ -7,7 +7,11 @@
 #include "game/app/LoadingScene.h"
 #include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
+#include "game/scenes/DetailScene.h"
 #include "game/scenes/PlayScene.h"
+#include "game/scenes/ShopScene.h"
+#include "game/scenes/StageSelectScene.h"
+#include "game/scenes/TitleScene.h"
 #include "game/scenes/TopScene.h"
 
 namespace {
@@ -23,11 +27,11 @@ const std::vector<Entry>& entries() {
         {"splash", SceneId::Splash, [] { return SplashScene::createScene(); }},
         {"loading", SceneId::Splash, [] { return LoadingScene::createScene(); }},
         {"top", SceneId::Top, [] { return TopScene::createScene(); }},
-        {"stage_select", SceneId::StageSelect, nullptr},
+        {"stage_select", SceneId::StageSelect, [] { return StageSelectScene::createScene(); }},
         {"play", SceneId::Play, [] { return PlayScene::createScene(); }},
-        {"detail", SceneId::Detail, nullptr},
-        {"shop", SceneId::Shop, nullptr},
-        {"title", SceneId::Title, nullptr},
+        {"detail", SceneId::Detail, [] { return DetailScene::createScene(); }},
+        {"shop", SceneId::Shop, [] { return ShopScene::createScene(); }},
+        {"title", SceneId::Title, [] { return TitleScene::createScene(); }},
     };
     return table;
 }

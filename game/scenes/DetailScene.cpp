@@ -1,0 +1,148 @@
+#include "game/scenes/DetailScene.h"
+
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "game/app/GameManager.h"
+#include "game/app/StoreKeys.h"
+#include "game/audio/Sounds.h"
+
+namespace {
+
+constexpr int kPictureTag = 10;
+constexpr int kPictureZ = 10;
+constexpr int kFirstTutorial = 9;
+// Stage N's story is scenario N + 100.
+constexpr int kStoryBase = 100;
+
+std::string frameName(const char* format, int stage) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, stage);
+    return name;
+}
+
+void show(const eng::Weak<eng::ui::Widget>& widget, bool visible) {
+    if (auto w = widget.lock()) {
+        w->setVisible(visible);
+    }
+}
+
+bool isShown(const eng::Weak<eng::ui::Widget>& widget) {
+    auto w = widget.lock();
+    return w && w->isVisible();
+}
+
+}  // namespace
+
+eng::ScenePtr DetailScene::createScene() {
+    return Common::createScene<DetailScene>("detail");
+}
+
+DetailScene::DetailScene() {
+    // A stage number from a damaged store would name pictures and a story that do not exist.
+    auto* game = GameManager::getInstance();
+    if (game->stage < 1 || game->stage > 25) {
+        eng::log("DetailScene: stage %d is not a stage; showing stage 1", game->stage);
+        game->stage = 1;
+    }
+    stage_ = game->stage;
+}
+
+bool DetailScene::init() {
+    createNaviBar();
+    createLayout();
+    createAha();
+    return true;
+}
+
+void DetailScene::createLayout() {
+    auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Detail.json");
+    layoutRoot = root;
+    positionFillDefference(root.get());
+    beforeTitle = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgBeforeTitle");
+    afterTitle = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgAfterTitle");
+    beforeTab = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btn01");
+    afterTab = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btn02");
+    storyBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btn03");
+    addChild(root);
+}
+
+void DetailScene::createAha() {
+    const float w = winSize().width;
+    const float h = winSize().height;
+    auto picture = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02d.jpg", stage_));
+    auto changed = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02da.png", stage_));
+    changed->setAnchorPoint(eng::Vec2(0, 0));
+    changed->setOpacity(0);
+    picture->addChild(changed);
+    overlay = changed;
+    // Where the play scene has it: its centre 453 below the window's top.
+    picture->setPosition(eng::Vec2(w / 2, (h / 2 + 115) - (1136 - h) / 2));
+    addChild(picture, kPictureZ, kPictureTag);
+}
+
+void DetailScene::onEnterTransitionDidFinish() {
+    Common::onEnterTransitionDidFinish();
+    bindButtons();
+    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
+        !store->getBoolForKey(StoreKeys::TutorialDetailEnd, false)) {
+        startCommentary(kFirstTutorial);
+    }
+}
+
+void DetailScene::bindButtons() {
+    auto coverOf = [](const eng::Weak<eng::ui::Button>& button) {
+        return eng::ui::Helper::find<eng::ui::Widget>(button.get(), "imgLock");
+    };
+    beforeCover = coverOf(beforeTab);
+    afterCover = coverOf(afterTab);
+    storyCover = coverOf(storyBtn);
+
+    auto bind = [this](const eng::Weak<eng::ui::Button>& button, void (DetailScene::*effect)()) {
+        if (auto b = button.lock()) {
+            b->addTouchEndedListener([this, effect](eng::ui::Widget*) {
+                Sounds::playSE(20);
+                (this->*effect)();
+            });
+        }
+    };
+    bind(beforeTab, &DetailScene::showBefore);
+    bind(afterTab, &DetailScene::showAfter);
+    bind(storyBtn, &DetailScene::tellStory);
+}
+
+void DetailScene::showBefore() {
+    if (!isShown(beforeCover)) {
+        return;  // already the selected tab
+    }
+    show(beforeCover, false);
+    show(afterCover, true);
+    show(storyCover, true);
+    show(beforeTitle, true);
+    if (auto o = overlay.lock()) {
+        o->setOpacity(0);
+    }
+    show(afterTitle, false);
+}
+
+void DetailScene::showAfter() {
+    if (!isShown(afterCover)) {
+        return;
+    }
+    show(afterCover, false);
+    show(beforeCover, true);
+    show(storyCover, true);
+    if (auto o = overlay.lock()) {
+        o->setOpacity(255);
+    }
+    show(afterTitle, true);
+    show(beforeTitle, false);
+}
+
+void DetailScene::tellStory() {
+    // The story is told over the photograph as it was before its change.
+    showBefore();
+    startCommentary(stage_ + kStoryBase);
+}

@@ -1,0 +1,36 @@
+// A cleared stage looked at again: the photograph before and after its change, switched by two
+// tabs, and the stage's story told by the navigator. The navigation bar is the way out.
+#pragma once
+
+#include "engine/nodes/Sprite.h"
+#include "game/scenes/Common.h"
+
+class DetailScene : public Common {
+public:
+    static eng::ScenePtr createScene();
+
+    DetailScene();
+    bool init();
+    void onEnterTransitionDidFinish() override;
+
+    // The stage's photograph with the changed one over it, transparent until the after tab.
+    void createAha();
+
+    // The stage shown: the current stage, or 1 when the current one is no stage at all.
+    int stage() const { return stage_; }
+
+private:
+    void createLayout();
+    void bindButtons();
+    // The tabs' effects; each acts only when its tab is not the selected one.
+    void showBefore();
+    void showAfter();
+    void tellStory();
+
+    eng::Weak<eng::ui::Widget> beforeTitle, afterTitle;
+    eng::Weak<eng::ui::Button> beforeTab, afterTab, storyBtn;
+    eng::Weak<eng::Sprite> overlay;
+    // The "imgLock" cover of each button: shown on a tab that is not the selected one.
+    eng::Weak<eng::ui::Widget> beforeCover, afterCover, storyCover;
+    int stage_ = 1;
+};
