@@ -146,6 +146,27 @@ TEST_F(PlayStagesTest, ReplayFromTheSceneStartsTheStageAgain) {
     ASSERT_EQ(r.exitCode, 0) << r.describe();
 }
 
+TEST_F(PlayStagesTest, TheRoadFromTheBoardThroughResultNextReplayTopAndDetail) {
+    seeAllTutorials();
+    setTrue({"stage_clear1"});
+    // Stage 1's print on the board: the first cell of the 5 x 5 grid.
+    const std::string stageOne = "tap-at 89.5 932\n";
+    const AhaResult r =
+        aha.play("wait-scene stage_select\n" + stageOne +
+                     "wait-scene play\nexpect visible btnDetail\nwait 6.5\n"
+                     "tap-cell 56\nexpect visible imgResult01\nwait 1\n"
+                     "tap btnNext\nwait-scene play\nexpect store last_play_stage 2\n"
+                     "wait 6.5\ntap-cell 1\nexpect visible imgResult02\nwait 1\n"
+                     "tap btnReplay\nwait 6.5\ntap-cell 22\n"
+                     "expect visible imgResult01\nwait 1\ntap btnTop\n"
+                     "wait-scene top\ntap btnStage\nwait-scene stage_select\n" +
+                     stageOne +
+                     "wait-scene play\nwait 6.5\ntap btnDetail\n"
+                     "wait-scene detail\nquit\n",
+                 {"--start", "stage_select"});
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+}
+
 struct LineCase {
     const char* name;
     int stage;
