@@ -8,7 +8,10 @@
 #include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
 #include "game/scenes/DetailScene.h"
+#include "game/scenes/PlayScene.h"
+#include "game/scenes/ShopScene.h"
 #include "game/scenes/StageSelectScene.h"
+#include "game/scenes/TitleScene.h"
 #include "game/scenes/TopScene.h"
 
 namespace {
@@ -25,10 +28,10 @@ const std::vector<Entry>& entries() {
         {"loading", SceneId::Splash, [] { return LoadingScene::createScene(); }},
         {"top", SceneId::Top, [] { return TopScene::createScene(); }},
         {"stage_select", SceneId::StageSelect, [] { return StageSelectScene::createScene(); }},
-        {"play", SceneId::Play, nullptr},
+        {"play", SceneId::Play, [] { return PlayScene::createScene(); }},
         {"detail", SceneId::Detail, [] { return DetailScene::createScene(); }},
-        {"shop", SceneId::Shop, nullptr},
-        {"title", SceneId::Title, nullptr},
+        {"shop", SceneId::Shop, [] { return ShopScene::createScene(); }},
+        {"title", SceneId::Title, [] { return TitleScene::createScene(); }},
     };
     return table;
 }

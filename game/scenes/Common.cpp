@@ -15,6 +15,7 @@
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/HowTo.h"
 #include "game/scenes/MovieOffer.h"
+#include "game/scenes/ResultView.h"
 #include "game/scenes/Sharing.h"
 
 namespace {
@@ -206,4 +207,8 @@ void Common::showInterstitial() {
 
 void Common::createMovieDialog(float) {
     MovieOffer::createMovieDialog(*this);
+}
+
+void Common::createResultView(bool success) {
+    ResultView::create(*this, success);
 }

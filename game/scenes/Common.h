@@ -133,6 +133,10 @@ public:
     void showInterstitial();
     void createMovieDialog(float unused = 0);
 
+    // ---- the end of a play (ResultView) ----
+    // The verdict over the play scene and the ways on from it.
+    void createResultView(bool success);
+
     // ---- fields the scenes and the groups above share ----
     int movieBgmId = 0;
     eng::ValueMap settings;

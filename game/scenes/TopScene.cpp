@@ -1,10 +1,16 @@
 #include "game/scenes/TopScene.h"
 
+#include <functional>
+
+#include "engine/base/Log.h"
 #include "engine/media/ArmatureDataManager.h"
 #include "engine/scene/Actions.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/app/GameManager.h"
+#include "game/app/SceneId.h"
+#include "game/app/StoreKeys.h"
+#include "game/audio/Sounds.h"
 
 namespace {
 
@@ -22,6 +28,20 @@ eng::ArmaturePtr makeArmature(eng::SpriteFrameCache* frames, const std::string& 
     auto armature = eng::Armature::create(name);
     armature->getAnimation()->playWithIndex(0, -1, -1);
     return armature;
+}
+
+// A scene button: its sound, then `action` (which writes what the next scene needs and changes
+// the scene). Ended touches only.
+void bindSceneButton(eng::ui::Button* button, const char* role, int sound,
+                     std::function<void()> action) {
+    if (!button) {
+        eng::log("TopScene: no button for %s", role);
+        return;
+    }
+    button->addTouchEndedListener([sound, action = std::move(action)](eng::ui::Widget*) {
+        Sounds::playSE(sound);
+        action();
+    });
 }
 
 }  // namespace
@@ -96,4 +116,45 @@ void TopScene::createAnimations() {
     // One crossing per visit, from beyond the right edge to beyond the left.
     fly->runAction(eng::MoveTo::create(2.0f, eng::Vec2(-100, h / 2 + 400)));
     butterfly = fly;
+}
+
+void TopScene::onEnterTransitionDidFinish() {
+    Common::onEnterTransitionDidFinish();
+    bindButtons();
+    showReviewPrompt();
+}
+
+void TopScene::bindButtons() {
+    addHowToBtnEvent();
+    addTwitterBtnEvent();
+    addFacebookBtnEvent();
+    addLineBtnEvent();
+    addBdBtnEvent();
+
+    eng::Store* progress = store;
+    bindSceneButton(startBtn.get(), "continue", 30, [progress] {
+        // Continue plays the stage played last; a new player starts at the first.
+        auto* game = GameManager::getInstance();
+        game->stage = progress->getIntegerForKey(StoreKeys::LastPlayStage, 1);
+        game->startOrigin = 0;
+        changeScene(SceneId::Play, "play");
+    });
+    bindSceneButton(stageBtn.get(), "stage select", 20,
+                    [] { changeScene(SceneId::StageSelect, "stage_select"); });
+    bindSceneButton(recordBtn.get(), "titles", 20, [] { changeScene(SceneId::Title, "title"); });
+    bindSceneButton(buyKeyBtn.get(), "key shop", 20, [] { changeScene(SceneId::Shop, "shop"); });
+}
+
+void TopScene::showReviewPrompt() {
+    if (store->getBoolForKey(StoreKeys::GetReviewItem, false)) {
+        return;
+    }
+    // Start-up counts the launches; the count starts again at 1 once the prompt has shown, so a
+    // second visit to the top scene on the same launch does not ask again.
+    if (store->getIntegerForKey(StoreKeys::LaunchingCount, 1) % 4 != 0) {
+        return;
+    }
+    store->setIntegerForKey(StoreKeys::LaunchingCount, 1);
+    store->flush();
+    createReviewDialog();
 }

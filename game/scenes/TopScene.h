@@ -11,10 +11,14 @@ public:
 
     TopScene();
     bool init();
+    void onEnterTransitionDidFinish() override;
 
 private:
     void createLayout();
     void createAnimations();
+    void bindButtons();
+    // Every fourth launch or so, until the player has opened the store page once.
+    void showReviewPrompt();
 
     eng::Weak<eng::Armature> butterfly;
 };

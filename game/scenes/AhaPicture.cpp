@@ -1,0 +1,49 @@
+#include "game/scenes/AhaPicture.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "game/scenes/Common.h"
+
+namespace {
+
+std::string frameName(const char* format, int stage) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, stage);
+    return name;
+}
+
+}  // namespace
+
+AhaPicture::Parts AhaPicture::create(eng::Node& layer, int stage,
+                                     std::function<void(int cell)> onCell) {
+    Parts parts;
+    parts.picture = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02d.jpg", stage));
+    parts.overlay = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02da.png", stage));
+    parts.overlay->setAnchorPoint(eng::Vec2(0, 0));
+    parts.overlay->setOpacity(0);
+    parts.picture->addChild(parts.overlay);
+
+    const eng::Size win = Common::winSize();
+    parts.picture->setPosition(
+        eng::Vec2(win.width / 2, (win.height / 2 + 115) - (1136 - win.height) / 2));
+    layer.addChild(parts.picture, kZ, kTag);
+
+    // Each cell is the one-pixel white image scaled to 64 x 48 and never resized: a button's
+    // content size is its touch area, so the scale alone makes the cells tile the grid.
+    const float top = parts.picture->getContentSize().height;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            auto cell = eng::ui::Button::create(kCellImage);
+            cell->setOpacity(0);
+            cell->setScale(kCellWidth, kCellHeight);
+            cell->setAnchorPoint(eng::Vec2(0, 1));
+            cell->setPosition(eng::Vec2(kCellWidth * column, top - kCellHeight * row));
+            const int number = cellNumber(row, column);
+            cell->addTouchEndedListener([onCell, number](eng::ui::Widget*) { onCell(number); });
+            parts.picture->addChild(cell);
+        }
+    }
+    return parts;
+}

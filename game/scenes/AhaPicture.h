@@ -1,0 +1,32 @@
+// The stage's photograph as the player sees it: the base picture, the changed picture laid over
+// it (transparent at first; the play's tick raises it), and an invisible 10 x 10 grid of touch
+// cells over the top-left 640 x 480 units, numbered 10 r + c + 1 from the top-left.
+#pragma once
+
+#include <functional>
+
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/Node.h"
+
+class AhaPicture {
+public:
+    static constexpr int kTag = 10;
+    static constexpr int kZ = 10;
+    static constexpr int kRows = 10;
+    static constexpr int kColumns = 10;
+    static constexpr float kCellWidth = 64;
+    static constexpr float kCellHeight = 48;
+    static constexpr const char* kCellImage = "other_image/white.jpg";
+
+    struct Parts {
+        eng::SpritePtr picture;
+        eng::SpritePtr overlay;
+    };
+
+    static int cellNumber(int row, int column) { return kColumns * row + column + 1; }
+
+    // The picture of `stage` centred 115 units above the middle of a 1136-high window, added to
+    // `layer`. `onCell` hears the number of a cell whose touch ended on it; a touch that slides
+    // off its cell is no tap.
+    static Parts create(eng::Node& layer, int stage, std::function<void(int cell)> onCell);
+};

@@ -1,0 +1,332 @@
+#include "game/scenes/PlayScene.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Actions.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutReader.h"
+#include "game/app/GameManager.h"
+#include "game/app/SceneId.h"
+#include "game/app/StoreKeys.h"
+#include "game/audio/Sounds.h"
+#include "game/platform/GoogleAnalytics.h"
+#include "game/scenes/AhaPicture.h"
+#include "game/scenes/StartCountdown.h"
+#include "game/scenes/TimeGauge.h"
+
+namespace {
+
+// The change-complete prompt's fade and the step after it, stopped together when a play ends.
+constexpr int kPromptFadeTag = 1;
+
+const char* const kAnswerSheets[] = {"other_image/answer01.plist", "other_image/answer02.plist"};
+
+}  // namespace
+
+eng::ScenePtr PlayScene::createScene() {
+    // Before the base's construction, which reports the stage's screen to analytics.
+    checkStage();
+    return Common::createScene<PlayScene>("play");
+}
+
+void PlayScene::checkStage() {
+    GameManager* game = GameManager::getInstance();
+    if (game->stage < 1 || game->stage > kStages) {
+        eng::log("PlayScene: stage %d is not a stage of the game; playing stage 1", game->stage);
+        game->stage = 1;
+    }
+}
+
+PlayScene::PlayScene() {
+    // The loading scene adds these at start; a play built straight away (a tester's start)
+    // needs them too for the result view's detail picture. Only the first add reads a file.
+    for (const char* sheet : kAnswerSheets) {
+        frameCache->addSpriteFramesWithFile(sheet);
+    }
+    checkStage();
+    const int stage = GameManager::getInstance()->stage;
+    stageInfo = eng::valueAtPath(settings, "stage/" + std::to_string(stage)).asValueMap();
+    answerTime = eng::valueAtPath(settings, "stage/answer_time").asInt();
+    observe("notice_replay", [this] { replay(); });
+    observe("call_game_start", [this] { callGameStartCountDown(); });
+}
+
+PlayScene::~PlayScene() {
+    GameManager::getInstance()->timeGaugeRunning = false;
+}
+
+bool PlayScene::init() {
+    // The bar is there from the start, out of sight until the countdown is over.
+    createNaviBar();
+    hideNaviBar();
+    createLayout();
+    if (store->getBoolForKey(StoreKeys::Tutorial01End, false)) {
+        gameStartCountDown(false);
+    } else {
+        // Its end posts "call_game_start".
+        startCommentary(1);
+    }
+    return true;
+}
+
+void PlayScene::createLayout() {
+    auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Play.json");
+    layoutRoot = root;
+    positionFillDefference(root.get());
+    replayBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnReplay");
+    detailBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnDetail");
+    startPanel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgGameStart");
+    addChild(root);
+
+    // From the board the stage's detail is one tap away once the stage is cleared; from the
+    // top scene's continue both buttons stay as laid out.
+    if (GameManager::getInstance()->startOrigin != 1) {
+        return;
+    }
+    if (auto detail = detailBtn.lock()) {
+        detail->setVisible(true);
+        const bool cleared =
+            store->getBoolForKey(StoreKeys::stageClear(GameManager::getInstance()->stage), false);
+        detail->setBright(cleared);
+        detail->setEnabled(cleared);
+    }
+    if (auto replayButton = replayBtn.lock()) {
+        replayButton->setPositionX(replayButton->getPositionX() - 125);
+    }
+}
+
+void PlayScene::onEnterTransitionDidFinish() {
+    Common::onEnterTransitionDidFinish();
+    if (auto detail = detailBtn.lock()) {
+        detail->addTouchEndedListener([](eng::ui::Widget*) {
+            Sounds::playSE(20);
+            changeScene(SceneId::Detail, "detail");
+        });
+    }
+    if (auto replayButton = replayBtn.lock()) {
+        replayButton->addTouchEndedListener([this](eng::ui::Widget*) {
+            Sounds::playSE(20);
+            replay();
+        });
+    }
+}
+
+void PlayScene::callGameStartCountDown() {
+    gameStartCountDown(false);
+}
+
+void PlayScene::gameStartCountDown(bool replay) {
+    // Nothing below takes a touch until the picture is there.
+    auto shield = eng::ui::Layout::create();
+    shield->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
+    shield->setBackGroundColorOpacity(0);
+    shield->setContentSize(winSize());
+    shield->setTouchEnabled(true);
+    addChild(shield, kShieldZ, kShieldTag);
+    hideNaviBar();
+
+    auto endOfCountdown = [this] {
+        createAha();
+        createTimeGauge();
+        showNaviBar();
+        removeChildByTag(kShieldTag, true);
+        Sounds::playBgm(1, true);
+    };
+    auto panel = startPanel.lock();
+    if (!panel) {
+        eng::log("PlayScene: no countdown panel; the play starts at once");
+        endOfCountdown();
+        return;
+    }
+    StartCountdown::run(*panel, replay, endOfCountdown);
+}
+
+void PlayScene::createAha() {
+    auto parts = AhaPicture::create(*this, GameManager::getInstance()->stage,
+                                    [this](int cell) { onCellTapped(cell); });
+    overlay = parts.overlay;
+    overlayOpacity = 0;
+}
+
+void PlayScene::createTimeGauge() {
+    GameManager::getInstance()->timeGaugeRunning = true;
+    timeGauge = TimeGauge::create(*this);
+    schedule([this](float dt) { countDown(dt); }, TimeGauge::kTick, eng::REPEAT_FOREVER,
+             TimeGauge::kFirstTick, kPlayTick);
+
+    // The first tutorial that applies holds the tick; its end starts it again.
+    const int stage = GameManager::getInstance()->stage;
+    const bool fromBoard = GameManager::getInstance()->startOrigin == 1;
+    const bool tutorialsDone = store->getBoolForKey(StoreKeys::TutorialEnd, false);
+    const bool cleared = store->getBoolForKey(StoreKeys::stageClear(stage), false);
+    int commentary = 0;
+    if (!store->getBoolForKey(StoreKeys::Tutorial02End, false)) {
+        commentary = 2;
+    } else if (fromBoard && tutorialsDone && !cleared &&
+               !store->getBoolForKey(StoreKeys::TutorialStage02End, false)) {
+        commentary = 7;
+    } else if (fromBoard && tutorialsDone && cleared &&
+               !store->getBoolForKey(StoreKeys::TutorialStage03End, false)) {
+        commentary = 8;
+    }
+    if (commentary != 0) {
+        stopTimer(kPlayTick);
+        startCommentary(commentary);
+    }
+}
+
+void PlayScene::countDown(float) {
+    auto gauge = timeGauge.lock();
+    if (!gauge) {
+        // A tutorial or a dialog that ends after the play may start the tick again.
+        stopTimer(kPlayTick);
+        return;
+    }
+    const float changeTime = eng::valueAtPath(stageInfo, "time").asFloat();
+    const float p = gauge->getPercentage() - TimeGauge::drainPerTick(changeTime, answerTime);
+    if (p < 0) {
+        timeOut();
+        return;
+    }
+    gauge->setPercentage(p);
+
+    overlayOpacity += TimeGauge::fadePerTick(changeTime);
+    if (overlayOpacity <= 255) {
+        if (auto o = overlay.lock()) {
+            o->setOpacity(static_cast<uint8_t>(std::lround(overlayOpacity)));
+        }
+        return;
+    }
+    if (changeFinished) {
+        return;
+    }
+    // The change is complete; the gauge runs on until it is empty.
+    changeFinished = true;
+    if (auto o = overlay.lock()) {
+        o->setOpacity(255);
+    }
+    if (auto* p = prompt()) {
+        auto fade = eng::Sequence::create(eng::FadeIn::create(kPromptFade),
+                                          eng::CallFunc::create([this] { changeComplete(); }));
+        fade->setTag(kPromptFadeTag);
+        p->runAction(fade);
+    }
+}
+
+void PlayScene::changeComplete() {
+    if (auto replayButton = replayBtn.lock()) {
+        replayButton->setEnabled(true);
+    }
+    if (!store->getBoolForKey(StoreKeys::Tutorial03End, false)) {
+        stopTimer(kPlayTick);
+        startCommentary(3);
+    }
+}
+
+void PlayScene::timeOut() {
+    stopPlay();
+    if (auto o = overlay.lock()) {
+        o->setOpacity(255);
+    }
+    createResultView(false);
+}
+
+void PlayScene::onCellTapped(int cell) {
+    // A finger held on a cell while the time ran out lifts after the verdict.
+    if (!timeGauge) {
+        eng::log("Frame:%d after the end of the play; not counted", cell);
+        return;
+    }
+    eng::log("Frame:%d", cell);
+    Sounds::playSE(20);
+    stopPlay();
+    if (auto o = overlay.lock()) {
+        o->setOpacity(255);
+    }
+    createResultView(answerCheck(cell));
+}
+
+void PlayScene::stopPlay() {
+    GameManager::getInstance()->timeGaugeRunning = false;
+    stopTimer(kPlayTick);
+    TimeGauge::remove(*this);
+    if (auto* p = prompt()) {
+        p->stopActionByTag(kPromptFadeTag);
+    }
+}
+
+eng::ui::Widget* PlayScene::prompt() const {
+    auto root = layoutRoot.lock();
+    return root ? root->getChildByName<eng::ui::Widget>("imgOwakari") : nullptr;
+}
+
+void PlayScene::replay() {
+    if (getChildByTag(kShieldTag)) {
+        eng::log("PlayScene: replay during the countdown; ignored");
+        return;
+    }
+    changeFinished = false;
+    stopPlay();
+    if (auto* p = prompt()) {
+        p->setOpacity(0);
+    }
+    if (getChildByTag(AhaPicture::kTag)) {
+        removeChildByTag(AhaPicture::kTag, true);
+    }
+    gameStartCountDown(true);
+}
+
+bool PlayScene::answerCheck(int cell) {
+    // The keys are "1", "2", ... without gaps; any one of the cells wins.
+    const eng::ValueMap answers = eng::valueAtPath(stageInfo, "answer").asValueMap();
+    for (size_t i = 1;; ++i) {
+        if (answers.size() < i) {
+            eng::log("lose");
+            return false;
+        }
+        const auto it = answers.find(std::to_string(i));
+        if (it != answers.end() && it->second.asInt() == cell) {
+            break;
+        }
+    }
+    eng::log("success");
+    const int stage = GameManager::getInstance()->stage;
+    store->setBoolForKey(StoreKeys::stageClear(stage), true);
+
+    // Four clears of a line open the next one; the last line opens nothing. The clear and the
+    // line it opens are saved in one flush.
+    const int line = (stage + 4) / 5;
+    bool opened = false;
+    if (line < 5) {
+        const std::string key = StoreKeys::stageReleaseLine(line);
+        if (store->getBoolForKey(key, false)) {
+            eng::log("解放済み");
+        } else if (releaseLineCheck(line)) {
+            store->setBoolForKey(key, true);
+            opened = true;
+        }
+    }
+    store->flush();
+    if (opened) {
+        char label[16];
+        std::snprintf(label, sizeof label, "扉%d", line);
+        ext::GoogleAnalytics::trackEvent("開放", "通常開放", label, 0);
+    }
+    return true;
+}
+
+bool PlayScene::releaseLineCheck(int line) {
+    int cleared = 0;
+    for (int stage = 5 * (line - 1) + 1; stage <= 5 * line; ++stage) {
+        if (store->getBoolForKey(StoreKeys::stageClear(stage), false)) {
+            ++cleared;
+        }
+    }
+    return cleared >= 4;
+}

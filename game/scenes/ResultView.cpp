@@ -1,0 +1,159 @@
+#include "game/scenes/ResultView.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "engine/base/Random.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/Actions.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/Orvex.h"
+#include "game/app/GameManager.h"
+#include "game/app/SceneId.h"
+#include "game/app/StoreKeys.h"
+#include "game/audio/Sounds.h"
+#include "game/platform/GoogleAnalytics.h"
+#include "game/scenes/Common.h"
+
+namespace {
+
+template <class T>
+T* find(eng::Node* root, const char* name) {
+    return eng::ui::Helper::find<T>(root, name);
+}
+
+void onTap(eng::ui::Button* button, std::function<void()> action) {
+    if (button) {
+        button->addTouchEndedListener([action = std::move(action)](eng::ui::Widget*) {
+            Sounds::playSE(20);
+            action();
+        });
+    }
+}
+
+void setShown(eng::Node* node) {
+    if (node) {
+        node->setVisible(true);
+    }
+}
+
+void reportPlay(int stage, bool success) {
+    char action[32];
+    std::snprintf(action, sizeof action, "ステージ%01d", stage);
+    ext::GoogleAnalytics::trackEvent("鑑定", action, success ? "成功" : "失敗", 0);
+}
+
+// 1..100, uniformly.
+int rollPercent() {
+    return static_cast<int>(eng::Random::shared().nextU32() % 100) + 1;
+}
+
+// The configured chance in percent; a configured 0 means the built-in default, and "not
+// configured" (Orvex::kAbsent) stays below every roll.
+int chanceOf(const char* key, int fallback) {
+    const int frequency = Orvex::getFrequency(key, 0);
+    return frequency == 0 ? fallback : frequency;
+}
+
+}  // namespace
+
+void ResultView::create(Common& layer, bool success) {
+    Sounds::stopBgm();
+    const int stage = GameManager::getInstance()->stage;
+    auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Result.json");
+    bindButtons(layer, *root);
+
+    eng::Node* image = nullptr;
+    if (success) {
+        image = find<eng::ui::Widget>(root.get(), "imgResult01");
+        setShown(find<eng::ui::Button>(root.get(), "btnNext"));
+        if (auto* top = find<eng::ui::Button>(root.get(), "btnTop")) {
+            top->setVisible(true);
+            top->setPosition(eng::Vec2(200, 340));
+        }
+        if (auto* share = find<eng::ui::Widget>(root.get(), "layoutShare")) {
+            share->setAnchorPoint(eng::Vec2(0.5f, 0));
+            share->setPosition(eng::Vec2(320, 390));
+        }
+        char frame[32];
+        std::snprintf(frame, sizeof frame, "syousai_%02d.png", stage);
+        auto picture = eng::Sprite::createWithSpriteFrameName(frame);
+        picture->setAnchorPoint(eng::Vec2(0.5f, 1));
+        const eng::Size size = root->getContentSize();
+        picture->setPosition(eng::Vec2(size.width / 2, size.height - 170));
+        root->addChild(picture);
+        Sounds::playSE(26);
+        if (!layer.store->getBoolForKey(StoreKeys::Tutorial05End, false)) {
+            layer.startCommentary(5);
+        }
+    } else {
+        image = find<eng::ui::Widget>(root.get(), "imgResult02");
+        setShown(find<eng::ui::Button>(root.get(), "btnReplay"));
+        Sounds::playSE(27);
+        if (!layer.store->getBoolForKey(StoreKeys::Tutorial04End, false)) {
+            layer.startCommentary(4);
+        }
+    }
+    reportPlay(stage, success);
+    setShown(image);
+
+    // The panel sits on the window's bottom edge.
+    root->setPositionY(root->getPositionY() - (1136 - Common::winSize().height));
+    layer.addChild(root, kZ, kTag);
+    root->setCascadeOpacityEnabled(true);
+    root->setOpacity(0);
+    root->runAction(eng::FadeIn::create(kFade));
+
+    decideAds(layer);
+}
+
+void ResultView::bindButtons(Common& layer, eng::ui::Widget& root) {
+    Common* owner = &layer;
+    onTap(find<eng::ui::Button>(&root, "btnNext"), [] {
+        GameManager* game = GameManager::getInstance();
+        game->stage = nextStage(game->stage);
+        auto* store = eng::Store::getInstance();
+        store->setIntegerForKey(StoreKeys::LastPlayStage, game->stage);
+        store->flush();
+        Common::changeScene(SceneId::Play, "play");
+    });
+    onTap(find<eng::ui::Button>(&root, "btnReplay"), [owner] {
+        owner->removeChildByTag(kTag, true);
+        eng::NotificationCenter::getInstance()->postNotification("notice_replay");
+    });
+    onTap(find<eng::ui::Button>(&root, "btnTop"), [owner] { owner->replaceTop(); });
+
+    auto* share = find<eng::ui::Widget>(&root, "layoutShare");
+    onTap(find<eng::ui::Button>(share, "btnTwitter"), [owner] { owner->createShareDialog(0); });
+    onTap(find<eng::ui::Button>(share, "btnFacebook"), [owner] { owner->createShareDialog(1); });
+    onTap(find<eng::ui::Button>(share, "btnLine"), [owner] { owner->createShareDialog(2); });
+}
+
+int ResultView::nextStage(int stage) {
+    return stage == 25 ? 1 : stage + 1;
+}
+
+void ResultView::decideAds(Common& layer) {
+    // Never before the tutorials are over, nor in a release that has its ads switched off.
+    auto allowed = [&layer] {
+        return layer.store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
+               Orvex::getReleaseStatus() != 1;
+    };
+    const int interstitialRoll = rollPercent();
+    if (allowed() && interstitialRoll <= chanceOf(kInterstitialKey, kInterstitialDefault)) {
+        layer.showInterstitial();
+    }
+    if (allowed()) {
+        const int offerRoll = rollPercent();
+        if (offerRoll <= chanceOf(kMovieOfferKey, kMovieOfferDefault) &&
+            Ads::AdManager::canShowVideo()) {
+            layer.createMovieDialog(0);
+        }
+    }
+}

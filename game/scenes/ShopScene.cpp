@@ -1,0 +1,163 @@
+#include "game/scenes/ShopScene.h"
+
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "game/app/GameManager.h"
+#include "game/app/StoreKeys.h"
+#include "game/audio/Sounds.h"
+#include "game/platform/GoogleAnalytics.h"
+#include "game/scenes/DigitRow.h"
+
+namespace {
+
+std::string doorName(int k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "btnKey%02d", k);
+    return name;
+}
+
+}  // namespace
+
+eng::ScenePtr ShopScene::createScene() {
+    return Common::createScene<ShopScene>("shop");
+}
+
+ShopScene::ShopScene() {
+    eng::NotificationCenter::getInstance()->addObserver(this, "key_purchase",
+                                                        [this] { purchaseKey(); });
+}
+
+bool ShopScene::init() {
+    auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Shop.json");
+    layoutRoot = root;
+    positionFillDefference(root.get());
+
+    pointPanel = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnKey");
+    if (auto panel = pointPanel.lock()) {
+        panel->setEnabled(false);  // it only holds the digits
+    }
+    topBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnTop");
+    if (auto* reward = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "btnReward")) {
+        reward->setVisible(false);
+    }
+    addChild(root);
+    updatePointCount();
+    createDoors();
+    return true;
+}
+
+void ShopScene::createDoors() {
+    GameManager::getInstance()->selectedDoor = 0;
+    for (int k = 1; k <= kDoors; ++k) {
+        eng::ui::Button* button = door(k);
+        if (!button) {
+            continue;
+        }
+        if (store->getBoolForKey(StoreKeys::stageReleaseLine(k), false)) {
+            // Opened already, here or by clearing the line before: nothing left to buy.
+            if (auto* mark = eng::ui::Helper::find<eng::ui::Widget>(button, "imgUseKey")) {
+                mark->setVisible(false);
+            }
+            button->setBright(false);
+            button->setEnabled(false);
+            continue;
+        }
+        const eng::Size size = button->getContentSize();
+        DigitRow::draw(button, "doa_", priceOf(k),
+                       eng::Vec2(size.width - 75, size.height / 2 - 10));
+        button->addTouchEndedListener([this, k](eng::ui::Widget*) { onDoorTapped(k); });
+    }
+}
+
+eng::ui::Button* ShopScene::door(int k) const {
+    auto root = layoutRoot.lock();
+    if (!root) {
+        return nullptr;
+    }
+    return eng::ui::Helper::find<eng::ui::Button>(root.get(), doorName(k));
+}
+
+int ShopScene::priceOf(int k) const {
+    const eng::Value& need = eng::valueAtPath(settings, "door/" + std::to_string(k) + "/need");
+    if (need.isNull()) {
+        eng::log("ShopScene: settings.plist has no door/%d/need; the door has no price", k);
+        return -1;
+    }
+    const int price = need.asInt();
+    if (price < 0) {
+        eng::log("ShopScene: door/%d/need is %d in settings.plist; the door has no price", k,
+                 price);
+        return -1;
+    }
+    return price;
+}
+
+void ShopScene::onEnterTransitionDidFinish() {
+    Common::onEnterTransitionDidFinish();
+    addTopBtnEvent();
+    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
+        !store->getBoolForKey(StoreKeys::TutorialKeystoreEnd, false)) {
+        startCommentary(11);
+    }
+}
+
+void ShopScene::onDoorTapped(int k) {
+    Sounds::playSE(20);
+    // The door is remembered until the answer, so yes acts on the door tapped last.
+    GameManager::getInstance()->selectedDoor = k;
+    createNoticeDialog(eng::valueAtPath(settings, "dialog/use_key").asString(), "key_purchase", "");
+}
+
+void ShopScene::purchaseKey() {
+    // The question goes at once: the answer's dialog takes its place.
+    if (auto* question = dialogs().dialogLayer()) {
+        question->removeFromParentAndCleanup(true);
+    }
+    const int k = GameManager::getInstance()->selectedDoor;
+    eng::ui::Button* button = k >= 1 && k <= kDoors ? door(k) : nullptr;
+    if (!button) {
+        eng::log("ShopScene: no door %d to open; nothing bought", k);
+        return;
+    }
+    const int price = priceOf(k);
+    if (price < 0) {
+        return;  // a door without a price is not for sale
+    }
+    const int points = store->getIntegerForKey(StoreKeys::Point, 0);
+    if (points < price) {
+        Sounds::playSE(21);
+        createDialog(eng::valueAtPath(settings, "dialog/key_shortage").asString());
+        return;
+    }
+    Sounds::playSE(25);
+    createDialog(eng::valueAtPath(settings, "dialog/door_release").asString());
+    // The payment and the open line are one group with one flush: a kill between two flushes
+    // would take the points and leave the door shut.
+    store->setIntegerForKey(StoreKeys::Point, points - price);
+    store->setBoolForKey(StoreKeys::stageReleaseLine(k), true);
+    store->flush();
+
+    button->removeAllChildrenWithCleanup(true);  // the price and the use-a-key mark
+    button->setBright(false);
+    button->setEnabled(false);
+    char label[16];
+    std::snprintf(label, sizeof label, "扉%d", k);
+    ext::GoogleAnalytics::trackEvent("開放", "鍵開放", label, 0);
+    updatePointCount();
+}
+
+void ShopScene::updatePointCount() {
+    auto panel = pointPanel.lock();
+    if (!panel) {
+        return;
+    }
+    const int points = store->getIntegerForKey(StoreKeys::Point, 0);
+    panel->removeAllChildrenWithCleanup(true);
+    eng::log("point:%d", points);
+    const eng::Size size = panel->getContentSize();
+    DigitRow::draw(panel.get(), "key_", points, eng::Vec2(size.width - 50, size.height / 2));
+}

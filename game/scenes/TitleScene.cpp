@@ -1,0 +1,69 @@
+#include "game/scenes/TitleScene.h"
+
+#include <cstdio>
+
+#include "engine/events/NotificationCenter.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "game/app/SceneId.h"
+#include "game/app/StoreKeys.h"
+#include "game/audio/Sounds.h"
+
+eng::ScenePtr TitleScene::createScene() {
+    return Common::createScene<TitleScene>("title");
+}
+
+TitleScene::TitleScene() : detail_(std::make_unique<TitleDetail>(*this)) {
+    // Common has this layer registered for the name already and the centre keeps the first
+    // registration, so a post still replaces the scene only once.
+    eng::NotificationCenter::getInstance()->addObserver(this, "replace_top",
+                                                        [this] { replaceTop(); });
+}
+
+bool TitleScene::init() {
+    auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Title.json");
+    layoutRoot = root;
+    positionFillDefference(root.get());
+    topBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnTop");
+    addChild(root);
+
+    for (int n = 1; n <= kTitles; ++n) {
+        eng::ui::Button* button = titleButton(n);
+        if (!button) {
+            continue;
+        }
+        if (isLineClear(n)) {
+            button->addTouchEndedListener([this, n](eng::ui::Widget*) {
+                Sounds::playSE(20);
+                createTitleDetail(n);
+            });
+        } else {
+            button->setEnabled(false);
+            button->setBright(false);
+        }
+    }
+    return true;
+}
+
+eng::ui::Button* TitleScene::titleButton(int n) const {
+    auto root = layoutRoot.lock();
+    if (!root) {
+        return nullptr;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "btnTitle%02d", n);
+    return eng::ui::Helper::find<eng::ui::Button>(root.get(), name);
+}
+
+void TitleScene::onEnterTransitionDidFinish() {
+    Common::onEnterTransitionDidFinish();
+    addTopBtnEvent();
+    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
+        !store->getBoolForKey(StoreKeys::TutorialTitleEnd, false)) {
+        startCommentary(10);
+    }
+}
+
+void TitleScene::replaceTop() {
+    changeScene(SceneId::Top, "top");
+}
