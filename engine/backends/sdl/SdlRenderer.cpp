@@ -34,6 +34,16 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// An opaque picture drawn at full opacity covers what is below whatever the mode says, so it
+// is copied without blending: the same pixels, and SDL's software copy then moves whole rows.
+SDL_BlendMode textureBlend(const DrawCommand& command, const Texture2D& texture) {
+    if (command.blend == BlendMode::Alpha && command.color.a == 255 &&
+        texture.getPixelFormat() == Texture2D::PixelFormat::RGB888) {
+        return SDL_BLENDMODE_NONE;
+    }
+    return sdlBlend(command.blend);
+}
+
 bool usableCoordinate(float v) {
     return std::isfinite(v) && std::fabs(v) <= SdlRenderer::kMaxCoordinate;
 }
@@ -199,7 +209,8 @@ void SdlRenderer::submit(const DrawCommand& command) {
 
     // SDL takes the blend mode of the texture for textured geometry, the draw mode otherwise.
     // The colour is in the vertices; a tint left on the texture by a copy must not add to it.
-    const SDL_BlendMode blend = sdlBlend(command.blend);
+    const SDL_BlendMode blend =
+        texture != nullptr ? textureBlend(command, *command.texture) : sdlBlend(command.blend);
     if (texture != nullptr) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
@@ -361,7 +372,7 @@ bool SdlRenderer::copyTexturedQuad(SDL_Texture* texture, const Texture2D& source
 
     SDL_SetTextureColorMod(texture, command.color.r, command.color.g, command.color.b);
     SDL_SetTextureAlphaMod(texture, command.color.a);
-    SDL_SetTextureBlendMode(texture, sdlBlend(command.blend));
+    SDL_SetTextureBlendMode(texture, textureBlend(command, source));
     checkDrawResult(plain ? SDL_RenderCopyF(sdl_, texture, &src, &dst)
                           : SDL_RenderCopyExF(sdl_, texture, &src, &dst, angle, nullptr, flip));
     return true;
