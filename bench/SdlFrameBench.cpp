@@ -137,6 +137,7 @@ void drawRaw(SDL_Renderer* sdl, const std::vector<Piece>& pieces,
 }
 
 void drawThroughRenderer(eng::SdlRenderer& renderer, const eng::ScenePtr& scene) {
+    renderer.setFrameView(eng::Director::getInstance()->getFrameView());
     renderer.beginFrame();
     scene->visit(renderer, eng::AffineTransform::identity());
     renderer.endFrame();

@@ -8,7 +8,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/Texture2D.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -107,12 +106,10 @@ void SdlRenderer::beginFrame() {
     if (sdl_ == nullptr) {
         return;
     }
-    const Director* director = Director::getInstance();
     const Size output = getOutputSize();
-    const Size frame = director->getFrameSize();
+    const Size frame = frameView_.frameSize;
     if (frame.width > 0 && frame.height > 0) {
-        view_ = View{director->getViewportRect(), director->getScaleX(), director->getScaleY(),
-                     frame.height};
+        view_ = View{frameView_.viewport, frameView_.scaleX, frameView_.scaleY, frame.height};
         // The host should hand the director our drawable size; if it did not, touches and
         // pictures disagree, which is worth one line per distinct mistake.
         const auto sizes = std::make_pair(frame, output);

@@ -148,6 +148,7 @@ protected:
     // Draws raw commands as one frame.
     Image drawCommands(const std::vector<DrawCommand>& commands) {
         SdlRenderer& renderer = target_->getRenderer();
+        renderer.setFrameView(Director::getInstance()->getFrameView());
         renderer.beginFrame();
         for (const DrawCommand& command : commands) {
             renderer.submit(command);
@@ -334,6 +335,7 @@ protected:
     SDL_Renderer* makeTwin() {
         twin_ = Screenshot::create(target_->getWidth(), target_->getHeight());
         EXPECT_NE(twin_, nullptr);
+        twin_->getRenderer().setFrameView(Director::getInstance()->getFrameView());
         twin_->getRenderer().beginFrame();
         return twin_->getRenderer().getSdlRenderer();
     }
@@ -435,6 +437,7 @@ TEST_F(SdlRendererTwinTest, SolidFillsCoverThePixelsSdlsTrianglesCovered) {
         {Rect(16, 20, 0, 5), kWhite, BlendMode::Alpha, false},
     };
     SdlRenderer& renderer = makeTarget(32, 32);
+    renderer.setFrameView(Director::getInstance()->getFrameView());
     renderer.beginFrame();  // worldToPixel follows the view of the frame begun last
     SDL_Renderer* twin = makeTwin();
     std::vector<DrawCommand> commands;
@@ -697,6 +700,7 @@ TEST_F(SdlRendererPixelTest, LabelGlyphsAppearWhereTheFontPlacesThem) {
 class SdlRendererTextureTest : public SdlRendererPixelTest {
 protected:
     void drawOnce(SdlRenderer& renderer, const Texture2DPtr& texture) {
+        renderer.setFrameView(Director::getInstance()->getFrameView());
         renderer.beginFrame();
         renderer.submit(textureCommand(Rect(0, 0, 8, 8), texture));
         renderer.endFrame();
@@ -837,6 +841,7 @@ TEST_F(SdlRendererPixelTest, FrameSizeThatDisagreesWithTheTargetIsLoggedOnce) {
     Director::getInstance()->setFrameSize(Size(20, 16));
     LogCapture log;
     for (int frame = 0; frame < 3; ++frame) {
+        renderer.setFrameView(Director::getInstance()->getFrameView());
         renderer.beginFrame();
         renderer.endFrame();
     }
