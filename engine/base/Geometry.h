@@ -39,7 +39,10 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// The colours take their channels in parentheses as well as in braces, for every compiler.
 struct Color3B {
+    constexpr Color3B() = default;
+    constexpr Color3B(uint8_t red, uint8_t green, uint8_t blue) : r(red), g(green), b(blue) {}
     uint8_t r = 255, g = 255, b = 255;
     constexpr bool operator==(const Color3B&) const = default;
     static constexpr Color3B white() { return {255, 255, 255}; }
@@ -47,6 +50,9 @@ struct Color3B {
 };
 
 struct Color4B {
+    constexpr Color4B() = default;
+    constexpr Color4B(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+        : r(red), g(green), b(blue), a(alpha) {}
     uint8_t r = 255, g = 255, b = 255, a = 255;
     constexpr bool operator==(const Color4B&) const = default;
 };

@@ -17,7 +17,6 @@ namespace eng::bake {
 
 namespace {
 
-
 constexpr double kButtonShadow = 6;  // room below a button's face for its shadow
 constexpr double kPressDepth = 4;    // how far a pressed face sinks
 

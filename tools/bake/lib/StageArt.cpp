@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 // cairo's own limit on the side of an image surface.
 constexpr int kMaxPhotoSide = 32767;
 
