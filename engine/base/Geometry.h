@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace eng {
@@ -39,6 +40,21 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// The axis-aligned hull of `count` points (a quad's corners); an empty rect at the origin for none.
+constexpr Rect boundsOfPoints(const Vec2* points, size_t count) {
+    if (count == 0) {
+        return Rect();
+    }
+    float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (size_t i = 1; i < count; ++i) {
+        minX = points[i].x < minX ? points[i].x : minX;
+        maxX = points[i].x > maxX ? points[i].x : maxX;
+        minY = points[i].y < minY ? points[i].y : minY;
+        maxY = points[i].y > maxY ? points[i].y : maxY;
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
 // The colours take their channels in parentheses as well as in braces, for every compiler.
 struct Color3B {
     constexpr Color3B() = default;
@@ -57,12 +73,19 @@ struct Color4B {
     constexpr bool operator==(const Color4B&) const = default;
 };
 
+// Two 8-bit channels (a colour and an opacity, two opacities) multiplied with 255 standing for
+// one, truncated: what cascading opacity and tinting do everywhere.
+constexpr uint8_t mulChannel(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>(static_cast<unsigned>(a) * b / 255u);
+}
+
 // | a c tx |
 // | b d ty |   maps (x, y) to (a x + c y + tx, b x + d y + ty)
 struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     static constexpr AffineTransform identity() { return {}; }
+    static constexpr AffineTransform translation(Vec2 by) { return {1, 0, 0, 1, by.x, by.y}; }
 
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
 
