@@ -139,10 +139,27 @@ TEST_F(GameStartTest, TheBackgroundStopsGameTime) {
 }
 
 TEST_F(GameStartTest, AMonkeyOnEverySceneBreaksNothing) {
-    for (const char* scene : {"splash", "loading", "top"}) {
-        AhaRun run;
-        const AhaResult r = run.play("", {"--start", scene, "--monkey", "1500", "--seed", "7"});
-        EXPECT_EQ(r.exitCode, 0) << scene << r.describe();
+    // From every scene, on a fresh install and on a well-played one (every tutorial seen, lines
+    // open, points to spend), where the monkey reaches dialogs, doors and titles.
+    const char* const scenes[] = {"splash", "loading", "top",  "stage_select",
+                                  "play",   "detail",  "shop", "title"};
+    for (bool played : {false, true}) {
+        for (const char* scene : scenes) {
+            AhaRun run;
+            if (played) {
+                for (const char* key :
+                     {"tutorial01_end", "tutorial02_end", "tutorial03_end", "tutorial04_end",
+                      "tutorial05_end", "tutorial_end", "stage_release_line1",
+                      "stage_release_line2", "stage_clear1", "stage_clear2", "stage_clear3",
+                      "stage_clear4", "stage_clear5"}) {
+                    ASSERT_EQ(run.store({"set", key, "true"}).exitCode, 0);
+                }
+                ASSERT_EQ(run.store({"set", "point", "12"}).exitCode, 0);
+            }
+            const AhaResult r = run.play("", {"--start", scene, "--stage", "3", "--monkey", "1200",
+                                              "--seed", played ? "29" : "7"});
+            EXPECT_EQ(r.exitCode, 0) << scene << (played ? " played" : " fresh") << r.describe();
+        }
     }
 }
 
