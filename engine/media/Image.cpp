@@ -26,8 +26,9 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n
 
 // One line for a header claiming more than an image may have (a zero side is the decoders'
 // to refuse); false when the size is fine.
-bool refusedSize(const std::string& name, const char* format, unsigned width, unsigned height) {
-    if (width == 0 || height == 0 || Image::sizeAllowed(width, height)) {
+bool refusedSize(const std::string& name, const char* format, unsigned width, unsigned height,
+                 long long maxPixels) {
+    if (width == 0 || height == 0 || Image::sizeAllowed(width, height, maxPixels)) {
         return false;
     }
     if (width > static_cast<unsigned>(Image::kMaxSide) ||
@@ -35,8 +36,8 @@ bool refusedSize(const std::string& name, const char* format, unsigned width, un
         log("image: %s: %s size %u x %u is beyond the limit of %d per side", name.c_str(), format,
             width, height, Image::kMaxSide);
     } else {
-        log("image: %s: %s size %u x %u is beyond the limit of %d pixels in all", name.c_str(),
-            format, width, height, Image::kMaxPixels);
+        log("image: %s: %s size %u x %u is beyond the limit of %lld pixels in all", name.c_str(),
+            format, width, height, maxPixels);
     }
     return true;
 }
@@ -199,7 +200,7 @@ bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name)
         png_image_free(&png);
         return false;
     }
-    if (refusedSize(name, "PNG", png.width, png.height)) {
+    if (refusedSize(name, "PNG", png.width, png.height, maxPixels_)) {
         png_image_free(&png);
         return false;
     }
@@ -241,7 +242,7 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     cinfo.mem->max_memory_to_use = kMaxJpegMemory;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    if (refusedSize(name, "JPEG", cinfo.image_width, cinfo.image_height)) {
+    if (refusedSize(name, "JPEG", cinfo.image_width, cinfo.image_height, maxPixels_)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

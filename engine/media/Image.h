@@ -25,11 +25,19 @@ public:
     // CMYK picture of kMaxPixels, the most a file we can show may need.
     static constexpr long kMaxJpegMemory = 160L * 1024 * 1024;
 
-    // Whether an image of width x height may exist: each side 1..kMaxSide, at most kMaxPixels.
-    static constexpr bool sizeAllowed(long long width, long long height) {
+    // An author's source photograph, which only the baker reads: a camera's full frame.
+    static constexpr long long kMaxSourcePixels = 8192LL * 4096;
+
+    // Whether an image of width x height may exist: each side 1..kMaxSide, at most maxPixels.
+    static constexpr bool sizeAllowed(long long width, long long height,
+                                      long long maxPixels = kMaxPixels) {
         return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-               width * height <= kMaxPixels;
+               width * height <= maxPixels;
     }
+
+    // Lets this image's next decodes take up to kMaxSourcePixels (the baker's photographs);
+    // the game never calls it.
+    void allowSourcePhotoSize() { maxPixels_ = kMaxSourcePixels; }
 
     // Reads and decodes a file. The name goes through FileUtils search paths first, so both
     // "ui/icon.png" and a full path work. On failure: false, one log line, and the image is
@@ -62,6 +70,7 @@ private:
     bool decodeJpeg(const uint8_t* data, size_t size, const std::string& name);
     void clear();
 
+    long long maxPixels_ = kMaxPixels;
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> rgba_;

@@ -13,6 +13,7 @@ namespace eng::bake {
 bool cropPhoto(const std::string& file, const double crop[4], int width, int height, Photo& out,
                std::string& error) {
     Image image;
+    image.allowSourcePhotoSize();
     if (!image.initWithFile(file)) {
         error = file + ": not a readable PNG or JPEG";
         return false;
