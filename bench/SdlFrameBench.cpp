@@ -137,6 +137,7 @@ void drawRaw(SDL_Renderer* sdl, const std::vector<Piece>& pieces,
 }
 
 void drawThroughRenderer(eng::SdlRenderer& renderer, const eng::ScenePtr& scene) {
+    renderer.setFrameView(eng::Director::getInstance()->getFrameView());
     renderer.beginFrame();
     scene->visit(renderer, eng::AffineTransform::identity());
     renderer.endFrame();
@@ -161,7 +162,7 @@ void BM_SdlFrameRendererVersusRawSdl(benchmark::State& state) {
     for (const eng::Texture2DPtr& t : textures) {
         SDL_Texture* raw = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                              t->getPixelsWide(), t->getPixelsHigh());
-        SDL_UpdateTexture(raw, nullptr, t->getRgba().data(), t->getPixelsWide() * 4);
+        SDL_UpdateTexture(raw, nullptr, t->loadPixels(), t->getPixelsWide() * 4);
         SDL_SetTextureScaleMode(raw, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
         rawTextures.push_back(raw);

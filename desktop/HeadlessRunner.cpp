@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/media/TextureCache.h"
 #include "engine/scene/Director.h"
 
 namespace aha {
@@ -13,6 +14,9 @@ HeadlessRunner::HeadlessRunner(eng::Size framePixels) : framePixels_(framePixels
 }
 
 void HeadlessRunner::waitForHttp() const {
+    // Textures decoding on the preloader's worker are waited for the same way: each arrives in
+    // the frame after it was asked for, whatever the machine, so a run replays the same.
+    eng::TextureCache::getInstance()->finishPreloads();
     if (http_ == nullptr || http_->activeTransfers() == 0) {
         return;
     }

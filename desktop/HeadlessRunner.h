@@ -1,6 +1,7 @@
 // Frames without a window: exactly 1/60 s each through Director::mainLoop, as fast as the CPU
-// allows. HTTP answers are waited for in real time before the next frame, so a reply always
-// arrives in the frame after its transfer ended and a run replays the same way every time.
+// allows. HTTP answers and texture preloads are waited for in real time before the next frame,
+// so a reply always arrives in the frame after its transfer ended, a decoded texture in the
+// frame after it was asked for, and a run replays the same way every time.
 #pragma once
 
 #include <memory>

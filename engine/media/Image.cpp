@@ -9,10 +9,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 // jpeglib.h expects FILE and size_t to be declared before it.
 #include <jerror.h>
@@ -24,20 +23,37 @@ namespace {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
+// Where this thread's fault line goes while a decode hands it back instead of logging it.
+thread_local std::string* tFault = nullptr;
+
+// The one line a failed read writes: to the log, or to the caller of decodeFile.
+__attribute__((format(printf, 1, 2))) void report(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (tFault != nullptr) {
+        *tFault = line;
+    } else {
+        logLine(line);
+    }
+}
+
 // One line for a header claiming more than an image may have (a zero side is the decoders'
 // to refuse); false when the size is fine.
 bool refusedSize(const std::string& name, const char* format, unsigned width, unsigned height,
-                 long long maxPixels) {
+                 long long maxPixels = Image::kMaxPixels) {
     if (width == 0 || height == 0 || Image::sizeAllowed(width, height, maxPixels)) {
         return false;
     }
     if (width > static_cast<unsigned>(Image::kMaxSide) ||
         height > static_cast<unsigned>(Image::kMaxSide)) {
-        log("image: %s: %s size %u x %u is beyond the limit of %d per side", name.c_str(), format,
-            width, height, Image::kMaxSide);
+        report("image: %s: %s size %u x %u is beyond the limit of %d per side", name.c_str(),
+               format, width, height, Image::kMaxSide);
     } else {
-        log("image: %s: %s size %u x %u is beyond the limit of %lld pixels in all", name.c_str(),
-            format, width, height, maxPixels);
+        report("image: %s: %s size %u x %u is beyond the limit of %lld pixels in all", name.c_str(),
+               format, width, height, maxPixels);
     }
     return true;
 }
@@ -85,13 +101,13 @@ void logJpegFailure(const std::string& name, const JpegErrors& errors) {
         if (std::strncmp(detail, prefix, sizeof(prefix) - 1) == 0) {
             detail += sizeof(prefix) - 1;
         }
-        log("image: %s: corrupt JPEG data: %s", name.c_str(), detail);
+        report("image: %s: corrupt JPEG data: %s", name.c_str(), detail);
     } else if (errors.base.msg_code == JERR_NO_BACKING_STORE) {
         // libjpeg asks for a temporary file once it would pass max_memory_to_use.
-        log("image: %s: JPEG needs more than the limit of %ld MiB to decode", name.c_str(),
-            Image::kMaxJpegMemory >> 20);
+        report("image: %s: JPEG needs more than the limit of %ld MiB to decode", name.c_str(),
+               Image::kMaxJpegMemory >> 20);
     } else {
-        log("image: %s: corrupt JPEG: %s", name.c_str(), errors.message);
+        report("image: %s: corrupt JPEG: %s", name.c_str(), errors.message);
     }
 }
 
@@ -127,42 +143,137 @@ Image::Format Image::detectFormat(const uint8_t* data, size_t size) {
     return Format::Unknown;
 }
 
-bool Image::initWithFile(const std::string& path) {
+bool Image::initWithFile(const std::string& path, Channels channels) {
     clear();
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullPath.empty()) {
-        log("image: %s: file not found", path.c_str());
+        report("image: %s: file not found", path.c_str());
         return false;
     }
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        log("image: %s: cannot open file", fullPath.c_str());
-        return false;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        log("image: %s: read error", fullPath.c_str());
-        return false;
-    }
-    return initWithData(bytes.data(), bytes.size(), fullPath);
+    return decodeOpenedFile(fullPath, channels);
 }
 
-bool Image::initWithData(const uint8_t* data, size_t size, const std::string& nameForLog) {
+bool Image::decodeFile(const std::string& fullPath, Channels channels, std::string& fault) {
+    clear();
+    fault.clear();
+    std::string* outer = tFault;
+    tFault = &fault;
+    const bool ok = decodeOpenedFile(fullPath, channels);
+    tFault = outer;
+    return ok;
+}
+
+bool Image::decodeOpenedFile(const std::string& fullPath, Channels channels) {
+    // Decoded straight from the file: no copy of its bytes in memory beside the pixels.
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (file == nullptr) {
+        report("image: %s: cannot open file", fullPath.c_str());
+        return false;
+    }
+    uint8_t head[8] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::rewind(file);
+    bool ok = false;
+    const Source source{nullptr, 0, file};
+    switch (detectFormat(head, got)) {
+        case Format::Png:
+            ok = decodePng(source, fullPath, channels);
+            break;
+        case Format::Jpeg:
+            ok = decodeJpeg(source, fullPath, channels);
+            break;
+        case Format::Unknown:
+            if (got == 0) {
+                report("image: %s: empty file", fullPath.c_str());
+            } else {
+                report("image: %s: unknown format (neither PNG nor JPEG)", fullPath.c_str());
+            }
+            break;
+    }
+    std::fclose(file);
+    return ok;
+}
+
+bool Image::readInfo(const std::string& fullPath, Info& out) {
+    out = Info();
+    // Enough for a PNG's IHDR; a JPEG's size sits after its tables, read on below.
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (file == nullptr) {
+        report("image: %s: cannot open file", fullPath.c_str());
+        return false;
+    }
+    uint8_t head[8] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::rewind(file);
+    bool ok = false;
+    switch (detectFormat(head, got)) {
+        case Format::Png: {
+            png_image png;
+            std::memset(&png, 0, sizeof(png));
+            png.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_stdio(&png, file)) {
+                report("image: %s: corrupt PNG header: %s", fullPath.c_str(), png.message);
+            } else if (!refusedSize(fullPath, "PNG", png.width, png.height)) {
+                out = Info{Format::Png, static_cast<int>(png.width), static_cast<int>(png.height),
+                           (png.format & PNG_FORMAT_FLAG_ALPHA) == 0};
+                ok = true;
+            }
+            png_image_free(&png);
+            break;
+        }
+        case Format::Jpeg: {
+            jpeg_decompress_struct cinfo;
+            JpegErrors errors;
+            std::memset(&errors, 0, sizeof(errors));
+            cinfo.err = jpeg_std_error(&errors.base);
+            errors.base.error_exit = jpegErrorExit;
+            errors.base.emit_message = jpegEmitMessage;
+            if (setjmp(errors.jump) != 0) {
+                logJpegFailure(fullPath, errors);
+                jpeg_destroy_decompress(&cinfo);
+                break;
+            }
+            jpeg_create_decompress(&cinfo);
+            jpeg_stdio_src(&cinfo, file);
+            jpeg_read_header(&cinfo, TRUE);
+            if (errors.truncated) {
+                report("image: %s: truncated JPEG (data ends early)", fullPath.c_str());
+            } else if (!refusedSize(fullPath, "JPEG", cinfo.image_width, cinfo.image_height)) {
+                out = Info{Format::Jpeg, static_cast<int>(cinfo.image_width),
+                           static_cast<int>(cinfo.image_height), true};
+                ok = true;
+            }
+            jpeg_destroy_decompress(&cinfo);
+            break;
+        }
+        case Format::Unknown:
+            if (got == 0) {
+                report("image: %s: empty file", fullPath.c_str());
+            } else {
+                report("image: %s: unknown format (neither PNG nor JPEG)", fullPath.c_str());
+            }
+            break;
+    }
+    std::fclose(file);
+    return ok;
+}
+
+bool Image::initWithData(const uint8_t* data, size_t size, const std::string& nameForLog,
+                         Channels channels) {
     clear();
     if (data == nullptr || size == 0) {
-        log("image: %s: empty file", nameForLog.c_str());
+        report("image: %s: empty file", nameForLog.c_str());
         return false;
     }
     switch (detectFormat(data, size)) {
         case Format::Png:
-            return decodePng(data, size, nameForLog);
+            return decodePng(Source{data, size, nullptr}, nameForLog, channels);
         case Format::Jpeg:
-            return decodeJpeg(data, size, nameForLog);
+            return decodeJpeg(Source{data, size, nullptr}, nameForLog, channels);
         case Format::Unknown:
             break;
     }
-    log("image: %s: unknown format (neither PNG nor JPEG)", nameForLog.c_str());
+    report("image: %s: unknown format (neither PNG nor JPEG)", nameForLog.c_str());
     return false;
 }
 
@@ -170,11 +281,12 @@ bool Image::initWithRgba(int width, int height, std::vector<uint8_t> rgba) {
     clear();
     if (!sizeAllowed(width, height) ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        log("image: raw pixels: %d x %d does not match %zu bytes", width, height, rgba.size());
+        report("image: raw pixels: %d x %d does not match %zu bytes", width, height, rgba.size());
         return false;
     }
     width_ = width;
     height_ = height;
+    format_ = PixelFormat::RGBA8888;
     rgba_ = std::move(rgba);
     return true;
 }
@@ -188,15 +300,19 @@ std::vector<uint8_t> Image::takeRgba() {
 void Image::clear() {
     width_ = 0;
     height_ = 0;
+    format_ = PixelFormat::RGBA8888;
     rgba_.clear();
 }
 
-bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name) {
+bool Image::decodePng(const Source& source, const std::string& name, Channels channels) {
     png_image png;
     std::memset(&png, 0, sizeof(png));
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data, size)) {
-        log("image: %s: corrupt PNG header: %s", name.c_str(), png.message);
+    const int begun = source.file != nullptr
+                          ? png_image_begin_read_from_stdio(&png, source.file)
+                          : png_image_begin_read_from_memory(&png, source.data, source.size);
+    if (!begun) {
+        report("image: %s: corrupt PNG header: %s", name.c_str(), png.message);
         png_image_free(&png);
         return false;
     }
@@ -207,21 +323,25 @@ bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name)
     // Art tools write 16-bit files in sRGB without saying so; without this flag libpng would
     // take them as linear light and brighten every mid tone on the way down to 8 bits.
     png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-    png.format = PNG_FORMAT_RGBA;
+    // Before this, format tells what the file holds; an alpha flag also stands for tRNS.
+    const bool rgb =
+        channels == Channels::RgbWhenOpaque && (png.format & PNG_FORMAT_FLAG_ALPHA) == 0;
+    png.format = rgb ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        log("image: %s: corrupt PNG data: %s", name.c_str(), png.message);
+        report("image: %s: corrupt PNG data: %s", name.c_str(), png.message);
         png_image_free(&png);
         return false;
     }
     png_image_free(&png);
     width_ = static_cast<int>(png.width);
     height_ = static_cast<int>(png.height);
+    format_ = rgb ? PixelFormat::RGB888 : PixelFormat::RGBA8888;
     rgba_ = std::move(pixels);
     return true;
 }
 
-bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name) {
+bool Image::decodeJpeg(const Source& source, const std::string& name, Channels channels) {
     // Only trivially destructible locals may be created between setjmp and a longjmp back to it;
     // the pixel buffers live in vectors declared before it.
     std::vector<uint8_t> pixels;
@@ -240,7 +360,11 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMaxJpegMemory;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    if (source.file != nullptr) {
+        jpeg_stdio_src(&cinfo, source.file);
+    } else {
+        jpeg_mem_src(&cinfo, source.data, static_cast<unsigned long>(source.size));
+    }
     jpeg_read_header(&cinfo, TRUE);
     if (refusedSize(name, "JPEG", cinfo.image_width, cinfo.image_height, maxPixels_)) {
         jpeg_destroy_decompress(&cinfo);
@@ -251,7 +375,8 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     // stays behind it for anything this estimate misses.
     const size_t coefficientBytes = jpegCoefficientBytes(cinfo);
     if (coefficientBytes > static_cast<size_t>(kMaxJpegMemory)) {
-        log("image: %s: JPEG of %u x %u in %d components needs %zu MiB to decode, beyond the "
+        report(
+            "image: %s: JPEG of %u x %u in %d components needs %zu MiB to decode, beyond the "
             "limit of %ld MiB",
             name.c_str(), cinfo.image_width, cinfo.image_height, cinfo.num_components,
             coefficientBytes >> 20, kMaxJpegMemory >> 20);
@@ -263,7 +388,7 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);  // reads every scan of a progressive file
     auto refuseTruncated = [&] {
-        log("image: %s: truncated JPEG (data ends early)", name.c_str());
+        report("image: %s: truncated JPEG (data ends early)", name.c_str());
         jpeg_destroy_decompress(&cinfo);
         return false;
     };
@@ -273,11 +398,14 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
 
     const size_t width = cinfo.output_width;
     const size_t height = cinfo.output_height;
-    const size_t channels = static_cast<size_t>(cinfo.output_components);
-    pixels.resize(width * height * 4);
-    row.resize(width * channels);
+    const size_t components = static_cast<size_t>(cinfo.output_components);
+    const bool rgb = channels == Channels::RgbWhenOpaque;  // a JPEG is always opaque
+    const size_t outBytes = rgb ? 3 : 4;
+    pixels.resize(width * height * outBytes);
+    row.resize(width * components);
     while (cinfo.output_scanline < cinfo.output_height) {
-        uint8_t* out = pixels.data() + static_cast<size_t>(cinfo.output_scanline) * width * 4;
+        uint8_t* out =
+            pixels.data() + static_cast<size_t>(cinfo.output_scanline) * width * outBytes;
         JSAMPROW rows[1] = {row.data()};
         if (!errors.truncated && jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
             errors.truncated = true;  // a source that suspends; ours never does
@@ -286,7 +414,7 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
             break;
         }
         for (size_t x = 0; x < width; ++x) {
-            const uint8_t* in = row.data() + x * channels;
+            const uint8_t* in = row.data() + x * components;
             if (cmyk) {
                 // Adobe writes CMYK inverted, so each channel is already "how much light stays".
                 out[0] = static_cast<uint8_t>(in[0] * in[3] / 255);
@@ -297,8 +425,10 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
                 out[1] = in[1];
                 out[2] = in[2];
             }
-            out[3] = 255;
-            out += 4;
+            if (!rgb) {
+                out[3] = 255;
+            }
+            out += outBytes;
         }
     }
     // Reading on to the end marker can still find stray bytes or the file cut short.
@@ -311,13 +441,14 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     jpeg_destroy_decompress(&cinfo);
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
+    format_ = rgb ? PixelFormat::RGB888 : PixelFormat::RGBA8888;
     rgba_ = std::move(pixels);
     return true;
 }
 
 bool Image::saveToPng(const std::string& path) const {
     if (isEmpty()) {
-        log("image: %s: nothing to save, the image is empty", path.c_str());
+        report("image: %s: nothing to save, the image is empty", path.c_str());
         return false;
     }
     png_image png;
@@ -325,9 +456,9 @@ bool Image::saveToPng(const std::string& path) const {
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(width_);
     png.height = static_cast<png_uint_32>(height_);
-    png.format = PNG_FORMAT_RGBA;
+    png.format = format_ == PixelFormat::RGB888 ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&png, path.c_str(), 0, rgba_.data(), 0, nullptr)) {
-        log("image: %s: cannot write PNG: %s", path.c_str(), png.message);
+        report("image: %s: cannot write PNG: %s", path.c_str(), png.message);
         png_image_free(&png);
         return false;
     }

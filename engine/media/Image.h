@@ -1,9 +1,11 @@
-// Decoded pixels of one PNG or JPEG file as 8-bit straight-alpha RGBA, plus writing PNGs for
-// screenshots. The format is sniffed from the bytes, so a misnamed file still loads.
+// Decoded pixels of one PNG or JPEG file as 8-bit straight-alpha RGBA (or RGB for an opaque
+// picture, when asked), plus writing PNGs for screenshots. The format is sniffed from the
+// bytes, so a misnamed file still loads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,20 @@ namespace eng {
 class Image {
 public:
     enum class Format { Unknown, Png, Jpeg };
+    // How the pixels are laid out: 4 bytes (R, G, B, A) or, for a picture without any
+    // transparency, 3 (R, G, B), a quarter less memory for a photograph.
+    enum class PixelFormat { RGBA8888, RGB888 };
+    // What a decode gives: always RGBA, or RGB when the file has no alpha channel and no
+    // transparent colour (every JPEG, a PNG of colour type 0 or 2 without tRNS).
+    enum class Channels { Rgba, RgbWhenOpaque };
+
+    // What a file's header says, read without decoding the picture.
+    struct Info {
+        Format format = Format::Unknown;
+        int width = 0;
+        int height = 0;
+        bool opaque = false;  // no alpha channel and no transparent colour
+    };
 
     // The most pixels an image may have, per side and in all, and so what a file may claim.
     // The pack's largest picture is 2048 x 2048; twice that each way leaves room, and a side may
@@ -42,16 +58,27 @@ public:
     // Reads and decodes a file. The name goes through FileUtils search paths first, so both
     // "ui/icon.png" and a full path work. On failure: false, one log line, and the image is
     // left empty (0x0).
-    bool initWithFile(const std::string& path);
+    bool initWithFile(const std::string& path, Channels channels = Channels::Rgba);
+    // initWithFile for a worker thread: the one line saying what went wrong is handed back in
+    // `fault` instead of being logged, so the thread that takes the result logs it, and the log
+    // reads the same however the threads ran. `fullPath` is used as it is (no search paths).
+    bool decodeFile(const std::string& fullPath, Channels channels, std::string& fault);
+    // The size and kind of a picture from its header alone (a few hundred bytes read). False
+    // with one log line for a missing, unknown, broken or oversized file, like initWithFile.
+    static bool readInfo(const std::string& fullPath, Info& out);
     // Decodes bytes already in memory; nameForLog only appears in the log line.
-    bool initWithData(const uint8_t* data, size_t size, const std::string& nameForLog);
+    bool initWithData(const uint8_t* data, size_t size, const std::string& nameForLog,
+                      Channels channels = Channels::Rgba);
     // Takes ready pixels (width * height * 4 bytes, straight alpha), e.g. a rendered screenshot.
     bool initWithRgba(int width, int height, std::vector<uint8_t> rgba);
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     bool isEmpty() const { return width_ == 0 || height_ == 0; }
-    // Rows top to bottom, 4 bytes per pixel (R, G, B, A), no padding.
+    PixelFormat getPixelFormat() const { return format_; }
+    int getBytesPerPixel() const { return format_ == PixelFormat::RGB888 ? 3 : 4; }
+    // Rows top to bottom, 4 bytes per pixel (R, G, B, A), no padding; 3 (R, G, B) when the
+    // image was decoded with Channels::RgbWhenOpaque and is RGB888.
     const std::vector<uint8_t>& rgba() const { return rgba_; }
     // Hands the pixels over (a texture keeps them) and leaves this image empty.
     std::vector<uint8_t> takeRgba();
@@ -66,13 +93,21 @@ public:
     static Format detectFormat(const uint8_t* data, size_t size);
 
 private:
-    bool decodePng(const uint8_t* data, size_t size, const std::string& name);
-    bool decodeJpeg(const uint8_t* data, size_t size, const std::string& name);
+    // Bytes in memory, or an open file read as the decoder goes.
+    struct Source {
+        const uint8_t* data;
+        size_t size;
+        std::FILE* file;
+    };
+    bool decodeOpenedFile(const std::string& fullPath, Channels channels);
+    bool decodePng(const Source& source, const std::string& name, Channels channels);
+    bool decodeJpeg(const Source& source, const std::string& name, Channels channels);
     void clear();
 
-    long long maxPixels_ = kMaxPixels;
     int width_ = 0;
     int height_ = 0;
+    PixelFormat format_ = PixelFormat::RGBA8888;
+    long long maxPixels_ = kMaxPixels;
     std::vector<uint8_t> rgba_;
 };
 

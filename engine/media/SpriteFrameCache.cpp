@@ -365,8 +365,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     const std::string texturePath =
         textureName[0] == '/' ? textureName : directoryOf(fullPath) + textureName;
     // A missing texture still gives frames (over an empty texture): the sheet's geometry is
-    // fine, the TextureCache has said what is wrong, and sprites just show nothing.
-    Texture2DPtr texture = TextureCache::getInstance()->addImage(texturePath);
+    // fine, the TextureCache has said what is wrong, and sprites just show nothing. Only the
+    // texture's header is read here: a sheet costs its pixels when a screen draws it.
+    Texture2DPtr texture = TextureCache::getInstance()->addImageLazy(texturePath);
 
     std::vector<std::string>& names = sheets_[fullPath];
     for (const auto& [name, value] : framesValue->asValueMap()) {

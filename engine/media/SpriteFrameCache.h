@@ -20,7 +20,8 @@ public:
     static void destroyInstance();
 
     // Loads every frame of a sheet; its texture is resolved relative to the plist's own
-    // directory and loaded through the TextureCache. Adding a sheet that is already loaded is
+    // directory and added through the TextureCache lazily (its header now, its pixels when
+    // first drawn or preloaded). Adding a sheet that is already loaded is
     // a lookup only (the file is not read again). A frame with malformed data is skipped with
     // a log line and the rest loads. False (with a log line) when nothing could be loaded.
     bool addSpriteFramesWithFile(const std::string& plistPath);

@@ -3,6 +3,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/events/MainThreadQueue.h"
 
 #include <utility>
 
@@ -40,6 +41,14 @@ std::unordered_map<std::string, Texture2DPtr>::const_iterator TextureCache::find
 }
 
 Texture2DPtr TextureCache::addImage(const std::string& path) {
+    return add(path, true);
+}
+
+Texture2DPtr TextureCache::addImageLazy(const std::string& path) {
+    return add(path, false);
+}
+
+Texture2DPtr TextureCache::add(const std::string& path, bool decodeNow) {
     auto it = textures_.find(path);
     if (it != textures_.end()) {
         return it->second;
@@ -55,12 +64,58 @@ Texture2DPtr TextureCache::addImage(const std::string& path) {
     if (it != textures_.end()) {
         return it->second;
     }
-    ++decodeCount_;
-    Image image;
-    image.initWithFile(fullPath);  // logs its own fault; an empty image makes an empty texture
-    auto texture = Texture2D::createWithImage(std::move(image), fullPath);
+    Texture2DPtr texture;
+    if (decodeNow) {
+        Texture2D::countDecode();
+        Image image;
+        // Logs its own fault; an empty image makes an empty texture.
+        image.initWithFile(fullPath, Image::Channels::RgbWhenOpaque);
+        texture = Texture2D::createWithFileImage(std::move(image), fullPath);
+    } else {
+        texture = Texture2D::createFromFile(fullPath);
+        lazy_.push_back(texture);
+    }
     textures_.emplace(fullPath, texture);
     return texture;
+}
+
+size_t TextureCache::preloadAsync(MainThreadQueue& queue) {
+    std::erase_if(lazy_, [](const std::weak_ptr<Texture2D>& t) { return t.expired(); });
+    size_t queued = 0;
+    for (const auto& weak : lazy_) {
+        Texture2DPtr texture = weak.lock();
+        if (!texture->isValid() || texture->hasPixels() || texture->hasPendingDecode() ||
+            texture->getBackendHandle() != nullptr) {
+            continue;
+        }
+        auto decode =
+            std::make_shared<TextureDecode>(texture->getPath(), Image::Channels::RgbWhenOpaque);
+        texture->setPendingDecode(decode);
+        std::weak_ptr<Texture2D> target = texture;
+        preloader_.add(decode, [&queue, target] {
+            queue.post([target] {
+                if (Texture2DPtr t = target.lock()) {
+                    t->adoptPendingDecode();
+                }
+            });
+        });
+        ++queued;
+    }
+    return queued;
+}
+
+void TextureCache::finishPreloads() {
+    preloader_.finish();
+}
+
+size_t TextureCache::decodeAllNow() {
+    size_t failed = 0;
+    for (const auto& [key, texture] : textures_) {
+        if (texture->isFileBacked() && !texture->hasPixels() && texture->loadPixels() == nullptr) {
+            ++failed;
+        }
+    }
+    return failed;
 }
 
 Texture2DPtr TextureCache::addImage(Image&& image, const std::string& key) {

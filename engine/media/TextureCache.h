@@ -1,15 +1,20 @@
 // The process-wide texture cache: each image file is decoded once and shared by every sprite
-// that shows it. Main thread only.
+// that shows it. Main thread only, apart from its preloader's worker, which decodes files ahead
+// of time and hands the pixels back through the main-thread queue.
 #pragma once
 
 #include "engine/media/Texture2D.h"
+#include "engine/media/TexturePreloader.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
+
+class MainThreadQueue;
 
 class TextureCache {
 public:
@@ -22,6 +27,24 @@ public:
     // log line. The failure is cached like a success, so asking again every frame stays
     // quiet; removeTexture/removeAllTextures forget it, e.g. after a download fixes the file.
     Texture2DPtr addImage(const std::string& path);
+    // As addImage, but only the file's header is read now (the size is known at once); the
+    // pixels are decoded when first needed (drawn, read) or ahead of time by preloadAsync. A
+    // missing or broken header gives an empty texture and one log line now; a body that does
+    // not decode logs when it is decoded and the texture turns invalid.
+    Texture2DPtr addImageLazy(const std::string& path);
+    // Decodes, on a worker thread and in the order they were added, every texture from
+    // addImageLazy whose pixels are not decoded and not with a renderer. Each result is posted
+    // to `queue` and taken by its texture when the queue is drained (pixels reach the textures
+    // and the renderer only on the main thread); a texture needed before its result came decodes
+    // at that moment on the main thread, or waits for the decode under way. Returns how many
+    // were queued. The queue must outlive the cache.
+    size_t preloadAsync(MainThreadQueue& queue);
+    // Blocks until the worker has decoded everything queued; the results still come through
+    // the queue (tests, tools, a benchmark between runs).
+    void finishPreloads();
+    // Decodes now, on this thread, every cached file texture whose pixels are not in memory
+    // (a tool that checks every file). Returns how many failed.
+    size_t decodeAllNow();
     // Puts pixels made at run time (a photo, a screenshot) under a key of our choosing,
     // replacing what was there.
     Texture2DPtr addImage(Image&& image, const std::string& key);
@@ -38,14 +61,21 @@ public:
     size_t getTextureCount() const { return textures_.size(); }
     // How many files were read and decoded so far: a debug overlay shows it, and it proves
     // that the cache does its job.
-    size_t getDecodeCount() const { return decodeCount_; }
+    // Decodes on the preloader's worker count as well.
+    size_t getDecodeCount() const { return Texture2D::getDecodesSoFar() - decodesBefore_; }
 
 private:
     std::unordered_map<std::string, Texture2DPtr>::const_iterator find(
         const std::string& key) const;
 
+    Texture2DPtr add(const std::string& path, bool decodeNow);
+
     std::unordered_map<std::string, Texture2DPtr> textures_;
-    size_t decodeCount_ = 0;
+    // The textures of addImageLazy in the order they came, for the preloader.
+    std::vector<std::weak_ptr<Texture2D>> lazy_;
+    size_t decodesBefore_ = Texture2D::getDecodesSoFar();
+    // Last, so it stops (and its worker is joined) before anything else goes.
+    TexturePreloader preloader_;
 };
 
 }  // namespace eng

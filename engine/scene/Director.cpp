@@ -332,6 +332,7 @@ void Director::mainLoop(float dt) {
 
 void Director::drawFrame() {
     Renderer& renderer = *s_->renderer;
+    renderer.setFrameView(getFrameView());
     renderer.beginFrame();
     // Hold the scene across the visit: a draw hook that changes scenes must not free it mid-walk.
     ScenePtr scene = s_->running;
@@ -547,6 +548,10 @@ float Director::getScaleY() const {
 }
 Rect Director::getViewportRect() const {
     return s_->viewport;
+}
+
+FrameView Director::getFrameView() const {
+    return FrameView{s_->frameSize, s_->viewport, s_->scaleX, s_->scaleY};
 }
 
 Vec2 Director::convertToGL(const Vec2& pixel) const {

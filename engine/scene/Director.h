@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/scene/Renderer.h"
 #include "engine/scene/ResolutionPolicy.h"
 #include "engine/scene/Touch.h"
 
@@ -95,6 +96,8 @@ public:
     float getScaleX() const;  // pixels per design unit
     float getScaleY() const;
     Rect getViewportRect() const;  // pixels, y up from the bottom-left of the frame
+    // All of the above a renderer needs, as the director hands it over before each frame.
+    FrameView getFrameView() const;
     // A window pixel (origin top-left, y down) to design units (origin bottom-left, y up).
     Vec2 convertToGL(const Vec2& pixelTopLeftOrigin) const;
     void setContentScaleFactor(float factor);

@@ -13,6 +13,7 @@ namespace eng {
 
 class RecordingRenderer : public Renderer {
 public:
+    void setFrameView(const FrameView& view) override { view_ = view; }
     void beginFrame() override;
     void submit(const DrawCommand& command) override;
     void endFrame() override;
@@ -21,6 +22,8 @@ public:
     // no frame open (a test visiting a tree by hand) are listed here too, appended as they come.
     const std::vector<DrawCommand>& commands() const { return frame_; }
     size_t frameCount() const { return frames_; }
+    // The view handed over last (by the director, before each frame).
+    const FrameView& frameView() const { return view_; }
     void clear();
 
     // Lookups by the emitting node's name use the name it had when it submitted, so they stay
@@ -41,6 +44,7 @@ private:
     std::vector<std::string> pendingNames_;
     bool inFrame_ = false;
     size_t frames_ = 0;
+    FrameView view_;
 };
 
 }  // namespace eng

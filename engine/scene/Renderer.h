@@ -32,9 +32,23 @@ struct DrawCommand {
     const Node* node = nullptr;
 };
 
+// Where the world lands in a frame's pixels, as the director hands it to the renderer before each
+// frame: pixel = viewport.origin + world * scale, y up from the bottom-left of the frame.
+struct FrameView {
+    // The drawable surface in pixels; zero when the host has given none (then a renderer draws in
+    // its target's own pixels, one unit a pixel).
+    Size frameSize;
+    Rect viewport;  // pixels, y up from the bottom-left of the frame
+    float scaleX = 1;
+    float scaleY = 1;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
+    // The view of the frames that follow; the director sets it before every frame. A renderer
+    // that places pixels keeps it; one that records or ignores commands need not.
+    virtual void setFrameView(const FrameView& view) { (void)view; }
     virtual void beginFrame() {}
     virtual void submit(const DrawCommand& command) = 0;
     virtual void endFrame() {}

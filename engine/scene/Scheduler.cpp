@@ -202,10 +202,6 @@ void Scheduler::unscheduleUpdate(const void* target) {
     }
 }
 
-bool Scheduler::isUpdateScheduled(const void* target) const {
-    return updateIndex_.count(target) != 0;
-}
-
 void Scheduler::pauseTarget(const void* target) {
     pausedTargets_.insert(target);
 }

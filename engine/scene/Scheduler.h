@@ -54,7 +54,6 @@ public:
     // and priority.
     void scheduleUpdate(const void* target, int priority, SchedulerFunc cb, bool paused);
     void unscheduleUpdate(const void* target);
-    bool isUpdateScheduled(const void* target) const;
 
     // A paused target's timers and update do not advance at all. Pausing a target that has
     // nothing scheduled yet still counts: what it schedules later starts paused.

@@ -76,11 +76,4 @@ Widget* Helper::seekWidgetByName(Widget* root, const std::string& name) {
     return seek(root, [&name](const Widget& w) { return w.getName() == name; });
 }
 
-Widget* Helper::seekWidgetByTag(Widget* root, int tag) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    return seek(root, [tag](const Widget& w) { return w.getTag() == tag; });
-}
-
 }  // namespace eng::ui

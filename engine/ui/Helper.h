@@ -14,7 +14,6 @@ public:
     // drawing order with all of its descendants before the next child), or nullptr. The walk
     // passes through plain nodes too, so widgets under a non-widget container are found.
     static Widget* seekWidgetByName(Widget* root, const std::string& name);
-    static Widget* seekWidgetByTag(Widget* root, int tag);
 
     // The first node named `name` that is a T, in the same walk (any node, widget or not), or
     // nullptr with one log line: `ui: no 'btnX' under 'root'`, or `ui: 'btnX' under 'root' is

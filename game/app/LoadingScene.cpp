@@ -3,6 +3,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
 #include "engine/media/ArmatureDataManager.h"
+#include "engine/media/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/ads/AdManager.h"
 #include "game/app/GameManager.h"
@@ -35,6 +36,14 @@ bool LoadingScene::init() {
 void LoadingScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     eng::log("ローディング画面読み込み");
+    // The splash picture is shown no more. Behind the animation, the sheets of the screens to
+    // come decode on a worker.
+    eng::TextureCache::getInstance()->removeUnusedTextures();
+    for (const char* sheet : kPreloadedSheets) {
+        frameCache->addSpriteFramesWithFile(sheet);
+    }
+    eng::TextureCache::getInstance()->preloadAsync(
+        eng::Director::getInstance()->getMainThreadQueue());
     frameCache->addSpriteFramesWithFile("cocostudio/animation/LoadingAnimation/loading.plist");
     eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(
         "cocostudio/animation/LoadingAnimation/LoadingAnimation.ExportJson");

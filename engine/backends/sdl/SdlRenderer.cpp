@@ -8,12 +8,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/Texture2D.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
 
 namespace {
+
+// Rows handed to SDL per texture update (see textureFor).
+constexpr int kUploadBandRows = 128;
 
 // Two triangles sharing the bottom-left / top-right diagonal of the quad.
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -29,6 +31,16 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
     }
     // Our textures are straight alpha, which is exactly what SDL's BLEND expects.
     return SDL_BLENDMODE_BLEND;
+}
+
+// An opaque picture drawn at full opacity covers what is below whatever the mode says, so it
+// is copied without blending: the same pixels, and SDL's software copy then moves whole rows.
+SDL_BlendMode textureBlend(const DrawCommand& command, const Texture2D& texture) {
+    if (command.blend == BlendMode::Alpha && command.color.a == 255 &&
+        texture.getPixelFormat() == Texture2D::PixelFormat::RGB888) {
+        return SDL_BLENDMODE_NONE;
+    }
+    return sdlBlend(command.blend);
 }
 
 bool usableCoordinate(float v) {
@@ -94,12 +106,10 @@ void SdlRenderer::beginFrame() {
     if (sdl_ == nullptr) {
         return;
     }
-    const Director* director = Director::getInstance();
     const Size output = getOutputSize();
-    const Size frame = director->getFrameSize();
+    const Size frame = frameView_.frameSize;
     if (frame.width > 0 && frame.height > 0) {
-        view_ = View{director->getViewportRect(), director->getScaleX(), director->getScaleY(),
-                     frame.height};
+        view_ = View{frameView_.viewport, frameView_.scaleX, frameView_.scaleY, frame.height};
         // The host should hand the director our drawable size; if it did not, touches and
         // pictures disagree, which is worth one line per distinct mistake.
         const auto sizes = std::make_pair(frame, output);
@@ -196,7 +206,8 @@ void SdlRenderer::submit(const DrawCommand& command) {
 
     // SDL takes the blend mode of the texture for textured geometry, the draw mode otherwise.
     // The colour is in the vertices; a tint left on the texture by a copy must not add to it.
-    const SDL_BlendMode blend = sdlBlend(command.blend);
+    const SDL_BlendMode blend =
+        texture != nullptr ? textureBlend(command, *command.texture) : sdlBlend(command.blend);
     if (texture != nullptr) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
@@ -358,7 +369,7 @@ bool SdlRenderer::copyTexturedQuad(SDL_Texture* texture, const Texture2D& source
 
     SDL_SetTextureColorMod(texture, command.color.r, command.color.g, command.color.b);
     SDL_SetTextureAlphaMod(texture, command.color.a);
-    SDL_SetTextureBlendMode(texture, sdlBlend(command.blend));
+    SDL_SetTextureBlendMode(texture, textureBlend(command, source));
     checkDrawResult(plain ? SDL_RenderCopyF(sdl_, texture, &src, &dst)
                           : SDL_RenderCopyExF(sdl_, texture, &src, &dst, angle, nullptr, flip));
     return true;
@@ -382,14 +393,26 @@ SDL_Texture* SdlRenderer::textureFor(const std::shared_ptr<Texture2D>& texture) 
 
     const int w = texture->getPixelsWide();
     const int h = texture->getPixelsHigh();
-    const std::vector<uint8_t>& rgba = texture->getRgba();
-    SDL_Texture* uploaded = nullptr;
+    // Decodes here, on the main thread, when a preload has not brought the pixels yet; a file
+    // that no longer decodes has logged and turned the texture invalid.
+    const uint8_t* pixels = texture->loadPixels();
+    if (pixels == nullptr) {
+        return nullptr;
+    }
+    const bool rgb = texture->getPixelFormat() == Texture2D::PixelFormat::RGB888;
+    const int pitch = w * texture->getBytesPerPixel();
     std::string error;
-    if (rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
-        error = "fewer pixels than its size";
-    } else {
-        uploaded = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (uploaded == nullptr || SDL_UpdateTexture(uploaded, nullptr, rgba.data(), w * 4) != 0) {
+    SDL_Texture* uploaded = SDL_CreateTexture(
+        sdl_, rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (uploaded == nullptr) {
+        error = SDL_GetError();
+    }
+    // A format the renderer does not hold natively (RGB24 everywhere) is converted by SDL
+    // through a buffer the size of the update: in bands, that buffer stays small.
+    for (int y = 0; error.empty() && y < h; y += kUploadBandRows) {
+        const SDL_Rect band{0, y, w, std::min(kUploadBandRows, h - y)};
+        if (SDL_UpdateTexture(uploaded, &band, pixels + static_cast<size_t>(y) * pitch, pitch) !=
+            0) {
             error = SDL_GetError();
         }
     }
@@ -413,6 +436,9 @@ SDL_Texture* SdlRenderer::textureFor(const std::shared_ptr<Texture2D>& texture) 
         uploads_.erase(&released);
     });
     uploads_.insert(key);
+    // SDL holds the picture now; one copy is enough. A file texture decodes again if it is
+    // ever uploaded again (a lost device, another renderer).
+    key->discardPixels();
     return uploaded;
 }
 

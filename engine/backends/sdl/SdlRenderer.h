@@ -32,8 +32,11 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Takes the view from the director (frame size, viewport, scale), clears the whole target
-    // black and clips drawing to the viewport, so letterbox bars stay black.
+    // The view the director hands over before each frame (frame size, viewport, scale); until
+    // one is given, frames are drawn in the target's own pixels.
+    void setFrameView(const FrameView& view) override { frameView_ = view; }
+    // Takes the view given last, clears the whole target black and clips drawing to the
+    // viewport, so letterbox bars stay black.
     void beginFrame() override;
     void submit(const DrawCommand& command) override;
     void endFrame() override;
@@ -85,6 +88,7 @@ private:
 
     SDL_Renderer* sdl_ = nullptr;
     bool software_ = false;
+    FrameView frameView_;
     View view_;
     uint64_t framesEnded_ = 0;
     // Each texture here has our SDL_Texture in its backend slot. A texture leaves the set from

@@ -270,6 +270,7 @@ void SdlWindow::runFrame() {
         SDL_RenderPresent(renderer_->getSdlRenderer());
         presented = true;
     }
+    showStats(presented, SDL_GetPerformanceCounter(), frequency);
 
     const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
     const double remaining = director->getAnimationInterval() - elapsed;
@@ -278,6 +279,29 @@ void SdlWindow::runFrame() {
     const double threshold = presented && vsync_ ? 0.002 : 0.0;
     if (remaining > threshold) {
         SDL_Delay(static_cast<uint32_t>(remaining * 1000.0));
+    }
+}
+
+void SdlWindow::showStats(bool presented, uint64_t now, double frequency) {
+    if (!Director::getInstance()->isDisplayStats()) {
+        if (statsShown_) {
+            statsShown_ = false;
+            SDL_SetWindowTitle(window_, title_.c_str());
+        }
+        statsSince_ = 0;
+        return;
+    }
+    if (statsSince_ == 0) {
+        statsSince_ = now;
+        statsFrames_ = 0;
+    }
+    statsFrames_ += presented ? 1 : 0;
+    if (static_cast<double>(now - statsSince_) >= frequency) {
+        const std::string title = title_ + " - " + std::to_string(statsFrames_) + " fps";
+        SDL_SetWindowTitle(window_, title.c_str());
+        statsShown_ = true;
+        statsSince_ = now;
+        statsFrames_ = 0;
     }
 }
 

@@ -88,6 +88,9 @@ private:
     // Re-measures the window and the drawable, and gives the director a new frame size when
     // the drawable changed (its design resolution is re-applied with the same policy).
     void refreshViewMetrics();
+    // With the director's display stats on, the title shows the frames presented in the last
+    // second; switched off, the plain title comes back.
+    void showStats(bool presented, uint64_t now, double frequency);
     void handle(const InputEvent& event);
     Application* application() const;
 
@@ -108,6 +111,9 @@ private:
     bool quit_ = false;
     uint64_t lastFrameCounter_ = 0;
     uint64_t presentedFrames_ = 0;
+    uint64_t statsSince_ = 0;  // performance counter at the start of the second being counted
+    int statsFrames_ = 0;
+    bool statsShown_ = false;
 };
 
 }  // namespace eng

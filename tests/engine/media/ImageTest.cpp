@@ -1,136 +1,23 @@
-// Image decoding (every PNG colour type, JPEG, broken and hostile files), textures and the texture
-// cache. Test images are written here with libpng/libjpeg so each case shows its exact bytes; the
-// hostile ones are fixtures, made by fixtures/hostile/make_hostile.py.
-#include "engine/base/FileUtils.h"
+// Image decoding (every PNG colour type, JPEG, broken and hostile files), opaque pictures kept
+// as RGB, and what a header alone tells. Test images are written with libpng/libjpeg
+// (TestImages.h) so each case shows its exact bytes; the hostile ones are fixtures, made by
+// fixtures/hostile/make_hostile.py.
+#include "TestImages.h"
 #include "engine/base/Log.h"
 #include "engine/media/Image.h"
-#include "engine/media/Texture2D.h"
-#include "engine/media/TextureCache.h"
 
-#include <gtest/gtest.h>
-#include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <string>
-#include <vector>
 
-#include <jpeglib.h>
-
-namespace fs = std::filesystem;
 using eng::Color4B;
 using eng::Image;
-using Bytes = std::vector<uint8_t>;
+using namespace media_test;
 
 namespace {
-
-// ---- writers for test images ----
-
-struct PngSpec {
-    int width, height, colorType, bitDepth;
-    Bytes rows;  // packed rows exactly as they go into the file
-    std::vector<png_color> palette;
-    Bytes transparency;
-};
-
-void appendToVector(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-Bytes encodePng(const PngSpec& spec) {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        ADD_FAILURE() << "libpng could not write the test image";
-        return {};
-    }
-    png_set_write_fn(png, &out, appendToVector, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    }
-    if (!spec.transparency.empty()) {
-        png_set_tRNS(png, info, spec.transparency.data(),
-                     static_cast<int>(spec.transparency.size()), nullptr);
-    }
-    png_write_info(png, info);
-    const size_t stride = spec.rows.size() / spec.height;
-    for (int y = 0; y < spec.height; ++y) {
-        png_write_row(png, spec.rows.data() + y * stride);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-// A noisy RGBA picture: big enough that cutting the file in half lands inside the pixel data.
-Bytes noisyPng(int side) {
-    PngSpec spec{side, side, PNG_COLOR_TYPE_RGBA, 8, {}, {}, {}};
-    uint32_t seed = 12345;
-    for (int i = 0; i < side * side * 4; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        spec.rows.push_back(static_cast<uint8_t>(seed >> 24));
-    }
-    return encodePng(spec);
-}
-
-struct JpegErrorJump {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-// A solid-colour JPEG. components: 1 grey, 3 RGB, 4 CMYK (stored the Adobe way, inverted).
-Bytes encodeJpeg(int width, int height, int components, const Bytes& pixel) {
-    jpeg_compress_struct cinfo;
-    JpegErrorJump errors;
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = [](j_common_ptr c) {
-        std::longjmp(reinterpret_cast<JpegErrorJump*>(c->err)->jump, 1);
-    };
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    Bytes row;
-    for (int x = 0; x < width; ++x) {
-        row.insert(row.end(), pixel.begin(), pixel.end());
-    }
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
-        ADD_FAILURE() << "libjpeg could not write the test image";
-        return {};
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
 
 const fs::path kHostile = fs::path(__FILE__).parent_path() / "fixtures" / "hostile";
 
@@ -162,38 +49,13 @@ int runWithHeadroom(size_t headroom, const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
-// ---- a scratch directory per test ----
-
-class ImageFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("aha-media-" + std::to_string(::getpid()) + "-" +
-                                            info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        eng::FileUtils::getInstance()->setSearchPaths({dir_.string() + "/"});
-    }
-    void TearDown() override {
-        eng::TextureCache::destroyInstance();
-        eng::FileUtils::destroyInstance();
-        fs::remove_all(dir_);
-    }
-    std::string write(const std::string& name, const Bytes& bytes) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-    fs::path dir_;
-};
-
+// Each pixel as RGBA, whichever layout the image has.
 std::vector<Color4B> pixelsOf(const Image& image) {
     std::vector<Color4B> out;
     const Bytes& p = image.rgba();
-    for (size_t i = 0; i + 3 < p.size(); i += 4) {
-        out.push_back({p[i], p[i + 1], p[i + 2], p[i + 3]});
+    const size_t bpp = static_cast<size_t>(image.getBytesPerPixel());
+    for (size_t i = 0; i + bpp <= p.size(); i += bpp) {
+        out.push_back({p[i], p[i + 1], p[i + 2], bpp == 4 ? p[i + 3] : uint8_t{255}});
     }
     return out;
 }
@@ -211,58 +73,95 @@ std::string describe(const std::vector<Color4B>& pixels) {
 
 // ---- decoding ----
 
-TEST(ImageDecode, EveryPngColourTypeBecomesStraightRgba) {
+// Each kind decodes to straight RGBA; asked for RGB when opaque, the files without alpha and
+// without a transparent colour come as RGB with the same colours, and the header alone says so.
+TEST_F(ImageFiles, EveryPngColourTypeBecomesStraightRgbaOrRgbWhenOpaque) {
     struct Case {
         const char* name;
         PngSpec spec;
         std::vector<Color4B> expected;
+        bool opaque;
     };
     const std::vector<png_color> palette = {{255, 0, 0}, {0, 0, 255}};
     const Case cases[] = {
         // Alpha stays straight: the colour of a half-transparent pixel is not darkened.
         {"rgba8",
          {2, 1, PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 40, 200, 150, 100, 0}, {}, {}},
-         {{10, 20, 30, 40}, {200, 150, 100, 0}}},
+         {{10, 20, 30, 40}, {200, 150, 100, 0}},
+         false},
         {"rgb8",
          {2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, {}, {}},
-         {{1, 2, 3, 255}, {4, 5, 6, 255}}},
+         {{1, 2, 3, 255}, {4, 5, 6, 255}},
+         true},
         {"grey8",
          {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 200}, {}, {}},
-         {{0, 0, 0, 255}, {200, 200, 200, 255}}},
+         {{0, 0, 0, 255}, {200, 200, 200, 255}},
+         true},
         {"grey1",
          {2, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80}, {}, {}},
-         {{255, 255, 255, 255}, {0, 0, 0, 255}}},
+         {{255, 255, 255, 255}, {0, 0, 0, 255}},
+         true},
         {"greyAlpha8",
          {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 50}, {}, {}},
-         {{100, 100, 100, 50}}},
+         {{100, 100, 100, 50}},
+         false},
         {"palette8+tRNS",
          {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, palette, {128}},
-         {{255, 0, 0, 128}, {0, 0, 255, 255}}},
+         {{255, 0, 0, 128}, {0, 0, 255, 255}},
+         false},
         {"palette4",
          {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x10}, palette, {}},
-         {{0, 0, 255, 255}, {255, 0, 0, 255}}},
+         {{0, 0, 255, 255}, {255, 0, 0, 255}},
+         true},
+        // A transparent colour makes an RGB file need its alpha after all.
+        {"rgb8+tRNS",
+         {2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, {}, {1, 2, 3}},
+         {{1, 2, 3, 0}, {4, 5, 6, 255}},
+         false},
         // 16-bit is taken as sRGB like the 8-bit files: 0x8080 must come out as 128, not
         // brightened by a linear-light conversion.
         {"rgba16",
          {1, 1, PNG_COLOR_TYPE_RGBA, 16, {0x80, 0x80, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF}, {}, {}},
-         {{128, 255, 0, 255}}},
-        {"grey16", {1, 1, PNG_COLOR_TYPE_GRAY, 16, {0x40, 0x40}, {}, {}}, {{64, 64, 64, 255}}},
+         {{128, 255, 0, 255}},
+         false},
+        {"grey16",
+         {1, 1, PNG_COLOR_TYPE_GRAY, 16, {0x40, 0x40}, {}, {}},
+         {{64, 64, 64, 255}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes file = encodePng(c.spec);
+        const Bytes file = encodePng(c.spec);
+        const std::string path = write(std::string(c.name) + ".png", file);
         eng::LogCapture capture;
         Image image;
         ASSERT_TRUE(image.initWithData(file.data(), file.size(), c.name));
         EXPECT_EQ(image.getWidth(), c.spec.width);
         EXPECT_EQ(image.getHeight(), c.spec.height);
+        EXPECT_EQ(image.getPixelFormat(), Image::PixelFormat::RGBA8888);
         EXPECT_FALSE(image.hasPremultipliedAlpha());
         EXPECT_EQ(describe(pixelsOf(image)), describe(c.expected));
+
+        Image kept;
+        ASSERT_TRUE(kept.initWithFile(path, Image::Channels::RgbWhenOpaque));
+        EXPECT_EQ(kept.getPixelFormat(),
+                  c.opaque ? Image::PixelFormat::RGB888 : Image::PixelFormat::RGBA8888);
+        EXPECT_EQ(kept.rgba().size(),
+                  static_cast<size_t>(c.spec.width * c.spec.height * kept.getBytesPerPixel()));
+        EXPECT_EQ(describe(pixelsOf(kept)), describe(c.expected));
+
+        Image::Info info;
+        ASSERT_TRUE(Image::readInfo(path, info));
+        EXPECT_EQ(info.format, Image::Format::Png);
+        EXPECT_EQ(info.width, c.spec.width);
+        EXPECT_EQ(info.height, c.spec.height);
+        EXPECT_EQ(info.opaque, c.opaque);
         EXPECT_TRUE(capture.lines().empty());
     }
 }
 
-TEST(ImageDecode, JpegGreyRgbAndCmykBecomeOpaqueRgba) {
+// Opaque RGBA, or RGB when asked: a JPEG never has transparency.
+TEST_F(ImageFiles, JpegGreyRgbAndCmykBecomeOpaqueRgbaOrRgb) {
     struct Case {
         const char* name;
         int components;
@@ -277,18 +176,29 @@ TEST(ImageDecode, JpegGreyRgbAndCmykBecomeOpaqueRgba) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes file = encodeJpeg(8, 4, c.components, c.stored);
-        Image image;
-        ASSERT_TRUE(image.initWithData(file.data(), file.size(), c.name));
-        ASSERT_EQ(image.getWidth(), 8);
-        ASSERT_EQ(image.getHeight(), 4);
-        for (const Color4B& p : pixelsOf(image)) {
-            // JPEG is lossy even at full quality; a few steps of error are expected.
-            EXPECT_NEAR(p.r, c.expected.r, 3);
-            EXPECT_NEAR(p.g, c.expected.g, 3);
-            EXPECT_NEAR(p.b, c.expected.b, 3);
-            EXPECT_EQ(p.a, 255);
+        const std::string path =
+            write(std::string(c.name) + ".jpg", encodeJpeg(8, 4, c.components, c.stored));
+        for (Image::Channels channels : {Image::Channels::Rgba, Image::Channels::RgbWhenOpaque}) {
+            Image image;
+            ASSERT_TRUE(image.initWithFile(path, channels));
+            ASSERT_EQ(image.getWidth(), 8);
+            ASSERT_EQ(image.getHeight(), 4);
+            EXPECT_EQ(image.getBytesPerPixel(), channels == Image::Channels::Rgba ? 4 : 3);
+            ASSERT_EQ(image.rgba().size(), 32u * image.getBytesPerPixel());
+            for (const Color4B& p : pixelsOf(image)) {
+                // JPEG is lossy even at full quality; a few steps of error are expected.
+                EXPECT_NEAR(p.r, c.expected.r, 3);
+                EXPECT_NEAR(p.g, c.expected.g, 3);
+                EXPECT_NEAR(p.b, c.expected.b, 3);
+                EXPECT_EQ(p.a, 255);
+            }
         }
+        Image::Info info;
+        ASSERT_TRUE(Image::readInfo(path, info));
+        EXPECT_EQ(info.format, Image::Format::Jpeg);
+        EXPECT_EQ(info.width, 8);
+        EXPECT_EQ(info.height, 4);
+        EXPECT_TRUE(info.opaque);
     }
 }
 
@@ -366,24 +276,27 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndFault) {
         }
     }
 
+    // inHeader: the header alone shows the fault (readInfo refuses the file with the same line);
+    // otherwise the header reads fine and only the decode finds it.
     struct Case {
         const char* file;
         Bytes bytes;
         const char* fault;
+        bool inHeader = true;
     };
     const Case cases[] = {
         {"empty.png", {}, "empty file"},
         {"gif.png", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "unknown format"},
         {"signature-only.png", Bytes(png.begin(), png.begin() + 8), "corrupt PNG"},
-        {"half.png", Bytes(png.begin(), png.begin() + png.size() / 2), "corrupt PNG"},
-        {"crc.png", corruptPixels, "corrupt PNG"},
+        {"half.png", Bytes(png.begin(), png.begin() + png.size() / 2), "corrupt PNG", false},
+        {"crc.png", corruptPixels, "corrupt PNG", false},
         {"huge.png", hugePng, "PNG size 20000 x 1 is beyond the limit of 8192 per side"},
         {"wide.png", widePng, "PNG size 8192 x 4096 is beyond the limit of 16777216 pixels in all"},
-        {"half.jpg", halfJpeg, "truncated JPEG"},
-        {"cut.jpg", cutJpeg, "corrupt JPEG data: premature end of data segment"},
+        {"half.jpg", halfJpeg, "truncated JPEG", false},
+        {"cut.jpg", cutJpeg, "corrupt JPEG data: premature end of data segment", false},
         {"cut-before-end-marker.jpg", readFixture("cut-before-end-marker.jpg"),
-         "corrupt JPEG data: premature end of data segment"},
-        {"stray.jpg", strayJpeg, "extraneous bytes before marker 0xd9"},
+         "corrupt JPEG data: premature end of data segment", false},
+        {"stray.jpg", strayJpeg, "extraneous bytes before marker 0xd9", false},
         {"header-only.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F'}, "corrupt JPEG"},
         {"huge.jpg", hugeJpeg, "beyond the limit"},
     };
@@ -398,6 +311,24 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndFault) {
         ASSERT_EQ(capture.lines().size(), 1u);
         EXPECT_TRUE(capture.contains(c.file)) << capture.lines()[0];
         EXPECT_TRUE(capture.contains(c.fault)) << capture.lines()[0];
+        const std::string line = capture.lines()[0];
+        capture.clear();
+
+        // A worker's decode hands the same line back and logs nothing.
+        std::string fault;
+        EXPECT_FALSE(image.decodeFile(path, Image::Channels::RgbWhenOpaque, fault));
+        EXPECT_TRUE(image.isEmpty());
+        EXPECT_EQ(fault, line);
+
+        Image::Info info;
+        EXPECT_EQ(Image::readInfo(path, info), !c.inHeader);
+        if (c.inHeader) {
+            ASSERT_EQ(capture.lines().size(), 1u);
+            EXPECT_TRUE(capture.contains(c.file)) << capture.lines()[0];
+            EXPECT_TRUE(capture.contains(c.fault)) << capture.lines()[0];
+        } else {
+            EXPECT_TRUE(capture.lines().empty());
+        }
     }
 }
 
@@ -439,6 +370,36 @@ TEST(ImageHostile, HugeClaimsAreRefusedBeforeAnythingIsAllocated) {
     }
 }
 
+// The baker reads photographs larger than any picture of the game; only it lifts the limit of
+// pixels in all, and never the one per side.
+TEST_F(ImageFiles, OnlyTheBakersSourcePhotographsMayHaveMorePixels) {
+    auto claiming = [this](const char* name, uint32_t width, uint32_t height) {
+        Bytes png = encodePng({1, 1, PNG_COLOR_TYPE_GRAY, 8, {0}, {}, {}});
+        for (int i = 0; i < 4; ++i) {
+            png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+            png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+        }
+        const uint32_t crc = crc32(0, png.data() + 12, 17);
+        for (int i = 0; i < 4; ++i) {
+            png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        }
+        return write(name, png);
+    };
+    const std::string camera = claiming("camera.png", 6028, 3391);
+    const std::string tall = claiming("tall.png", 100, 8193);
+    eng::LogCapture capture;
+    Image game;
+    EXPECT_FALSE(game.initWithFile(camera));
+    EXPECT_TRUE(capture.contains("6028 x 3391 is beyond the limit of 16777216 pixels in all"));
+    Image photo;
+    photo.allowSourcePhotoSize();
+    EXPECT_FALSE(photo.initWithFile(camera));  // past the size; the one row of data is short
+    EXPECT_TRUE(capture.contains("camera.png: corrupt PNG data"));
+    EXPECT_FALSE(photo.initWithFile(tall));
+    EXPECT_TRUE(capture.contains("100 x 8193 is beyond the limit of 8192 per side"));
+    EXPECT_EQ(capture.lines().size(), 3u);
+}
+
 TEST_F(ImageFiles, MissingFileAndUnwritablePathEachLogOnce) {
     eng::LogCapture capture;
     Image image;
@@ -461,124 +422,4 @@ TEST(ImageRaw, PixelCountMustMatchTheSize) {
     EXPECT_FALSE(image.initWithRgba(0, 4, {}));
     EXPECT_EQ(capture.lines().size(), 2u);
     EXPECT_TRUE(image.isEmpty());
-}
-
-// ---- textures ----
-
-TEST(Texture, EmptyTextureIsAUsableObject) {
-    auto texture = eng::Texture2D::createEmpty("missing.png");
-    EXPECT_FALSE(texture->isValid());
-    EXPECT_EQ(texture->getContentSize(), eng::Size(0, 0));
-    EXPECT_EQ(texture->getPath(), "missing.png");
-    EXPECT_EQ(texture->getPixel(0, 0), Color4B({0, 0, 0, 0}));
-}
-
-TEST(Texture, TakesThePixelsOfItsImage) {
-    Image image;
-    ASSERT_TRUE(image.initWithRgba(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
-    auto texture = eng::Texture2D::createWithImage(std::move(image), "/a.png");
-    EXPECT_TRUE(texture->isValid());
-    EXPECT_EQ(texture->getContentSize(), eng::Size(2, 1));
-    EXPECT_EQ(texture->getPixel(1, 0), Color4B({5, 6, 7, 8}));
-    EXPECT_EQ(texture->getPixel(2, 0), Color4B({0, 0, 0, 0}));
-    EXPECT_TRUE(image.isEmpty());
-}
-
-TEST(Texture, BackendReleaseRunsOnceWithTheHandle) {
-    int released = 0;
-    void* seen = nullptr;
-    int slot = 0;
-    auto hook = [&](eng::Texture2D& t) {
-        ++released;
-        seen = t.getBackendHandle();
-    };
-    {
-        auto texture = eng::Texture2D::createEmpty("t");
-        texture->setBackendHandle(&slot, hook);
-        texture->releaseBackend();  // context lost: freed now...
-        EXPECT_EQ(released, 1);
-        EXPECT_EQ(seen, &slot);
-        EXPECT_EQ(texture->getBackendHandle(), nullptr);
-        texture->setBackendHandle(&released, hook);  // ...uploaded again
-        texture->setBackendHandle(&slot, hook);      // replacing frees the previous one
-        EXPECT_EQ(released, 2);
-        EXPECT_EQ(seen, &released);
-    }
-    EXPECT_EQ(released, 3);  // and dying frees the last
-    EXPECT_EQ(seen, &slot);
-}
-
-// ---- the texture cache ----
-
-TEST_F(ImageFiles, CacheDecodesEachFileOnce) {
-    write("a.png", encodePng({1, 1, PNG_COLOR_TYPE_GRAY, 8, {7}, {}, {}}));
-    auto* cache = eng::TextureCache::getInstance();
-    auto first = cache->addImage("a.png");
-    auto byFullPath = cache->addImage((dir_ / "a.png").string());
-    auto again = cache->addImage("a.png");
-    EXPECT_TRUE(first->isValid());
-    EXPECT_EQ(first, byFullPath);
-    EXPECT_EQ(first, again);
-    EXPECT_EQ(cache->getDecodeCount(), 1u);
-    EXPECT_EQ(first->getPath(), (dir_ / "a.png").string());
-    EXPECT_EQ(cache->getTextureForKey("a.png"), first);
-    EXPECT_EQ(cache->getTextureForKey("b.png"), nullptr);
-}
-
-TEST_F(ImageFiles, CacheRemembersFailuresSoTheyLogOnce) {
-    write("broken.png", Bytes{0x89, 'P', 'N', 'G', 0});
-    auto* cache = eng::TextureCache::getInstance();
-    eng::LogCapture capture;
-    for (int frame = 0; frame < 3; ++frame) {
-        auto missing = cache->addImage("missing.png");
-        auto broken = cache->addImage("broken.png");
-        ASSERT_NE(missing, nullptr);
-        ASSERT_NE(broken, nullptr);
-        EXPECT_FALSE(missing->isValid());
-        EXPECT_FALSE(broken->isValid());
-    }
-    EXPECT_EQ(capture.count("missing.png"), 1u);
-    EXPECT_EQ(capture.count("broken.png"), 1u);
-    EXPECT_EQ(capture.lines().size(), 2u);
-    EXPECT_EQ(cache->getDecodeCount(), 1u);  // a missing file is never decoded
-
-    // Once the file is fixed and the failure forgotten, the next add loads it.
-    write("missing.png", encodePng({1, 1, PNG_COLOR_TYPE_GRAY, 8, {7}, {}, {}}));
-    cache->removeTextureForKey("missing.png");
-    EXPECT_TRUE(cache->addImage("missing.png")->isValid());
-}
-
-TEST_F(ImageFiles, CacheRemovalKeepsTexturesInUseAlive) {
-    write("a.png", encodePng({1, 1, PNG_COLOR_TYPE_GRAY, 8, {1}, {}, {}}));
-    write("b.png", encodePng({1, 1, PNG_COLOR_TYPE_GRAY, 8, {2}, {}, {}}));
-    write("c.png", encodePng({1, 1, PNG_COLOR_TYPE_GRAY, 8, {3}, {}, {}}));
-    auto* cache = eng::TextureCache::getInstance();
-    auto held = cache->addImage("a.png");
-    cache->addImage("b.png");
-    auto c = cache->addImage("c.png");
-    ASSERT_EQ(cache->getTextureCount(), 3u);
-
-    cache->removeUnusedTextures();  // only b has no user outside the cache
-    EXPECT_EQ(cache->getTextureCount(), 2u);
-    EXPECT_EQ(cache->getTextureForKey("b.png"), nullptr);
-
-    cache->removeTexture(c);
-    EXPECT_EQ(cache->getTextureForKey("c.png"), nullptr);
-    EXPECT_TRUE(c->isValid());  // the holder's copy is untouched
-
-    cache->removeAllTextures();
-    EXPECT_EQ(cache->getTextureCount(), 0u);
-    EXPECT_EQ(held->getPixel(0, 0), Color4B({1, 1, 1, 255}));
-    EXPECT_NE(cache->addImage("a.png"), held);  // a fresh load after removal
-    EXPECT_EQ(cache->getDecodeCount(), 4u);
-}
-
-TEST_F(ImageFiles, CacheTakesImagesMadeAtRunTime) {
-    Image photo;
-    ASSERT_TRUE(photo.initWithRgba(1, 1, {9, 9, 9, 255}));
-    auto* cache = eng::TextureCache::getInstance();
-    auto texture = cache->addImage(std::move(photo), "camera:last");
-    EXPECT_EQ(cache->getTextureForKey("camera:last"), texture);
-    EXPECT_EQ(texture->getContentSize(), eng::Size(1, 1));
-    EXPECT_EQ(cache->getDecodeCount(), 0u);
 }

@@ -260,7 +260,8 @@ TEST_F(SheetTest, SecondAddIsALookupOnly) {
     EXPECT_TRUE(cache().isSpriteFramesWithFileLoaded("ui.plist"));
     EXPECT_TRUE(capture.lines().empty());
     EXPECT_EQ(cache().getSpriteFrameCount(), 5u);
-    EXPECT_EQ(eng::TextureCache::getInstance()->getDecodeCount(), 1u);
+    // The sheet's texture is measured, not decoded: a screen decodes it when it draws it.
+    EXPECT_EQ(eng::TextureCache::getInstance()->getDecodeCount(), 0u);
 }
 
 TEST_F(SheetTest, WithoutMetadataTheTextureIsNamedAfterThePlist) {

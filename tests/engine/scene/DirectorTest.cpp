@@ -12,6 +12,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RecordingRenderer.h"
 #include "engine/scene/Scheduler.h"
 #include "tests/engine/scene/RecordingScene.h"
 
@@ -163,6 +164,27 @@ TEST_F(DirectorTest, FramesAdvanceTimersAndActionsAndDrawTheScene) {
     EXPECT_GT(child->getGlobalDrawOrder(), scene->getGlobalDrawOrder());
     EXPECT_EQ(director().getTotalFrames(), 6u);
     EXPECT_NEAR(director().getTotalTime(), 0.1, 1e-6);
+}
+
+// The renderer is told where the world lands before every frame, so it never asks the director:
+// a letterboxed frame, then the same design on a resized window.
+TEST_F(DirectorTest, EachFrameHandsTheRendererTheViewOfThatFrame) {
+    RecordingRenderer recorder;
+    director().setRenderer(&recorder);
+    director().runWithScene(Scene::create());
+    director().setFrameSize(Size(768, 1024));
+    director().setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
+    for (const Size frame : {Size(768, 1024), Size(1280, 720)}) {
+        director().setFrameSize(frame);
+        frames(1);
+        const FrameView& view = recorder.frameView();
+        EXPECT_EQ(view.frameSize, frame);
+        EXPECT_EQ(view.viewport, director().getViewportRect());
+        EXPECT_FLOAT_EQ(view.scaleX, director().getScaleX());
+        EXPECT_FLOAT_EQ(view.scaleY, director().getScaleY());
+    }
+    EXPECT_FLOAT_EQ(recorder.frameView().scaleY, 720.0f / 1136);
+    director().setRenderer(nullptr);
 }
 
 TEST_F(DirectorTest, FrameTimeIsClampedToAQuarterSecond) {

@@ -1,5 +1,6 @@
-// The shelf packer: frames never overlap, keep their border inside the texture, come out in
-// the same places whatever order they are given in, and a frame that cannot fit is named.
+// The skyline packer: frames never overlap, keep their border inside the texture, leave no
+// empty rows or columns, come out in the same places whatever order they are given in, and a
+// frame that cannot fit is named.
 #include "tools/bake/lib/SheetPacker.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,6 @@ std::vector<SheetPacker::Item> mixedItems(int count) {
     return items;
 }
 
-bool isPowerOfTwo(int v) {
-    return v > 0 && (v & (v - 1)) == 0;
-}
-
 }  // namespace
 
 TEST(SheetPacker, FramesAndTheirBordersNeverOverlapOrLeaveTheTexture) {
@@ -36,10 +33,11 @@ TEST(SheetPacker, FramesAndTheirBordersNeverOverlapOrLeaveTheTexture) {
     const SheetPacker::Result r = SheetPacker::pack(items);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.frames.size(), items.size());
-    EXPECT_TRUE(isPowerOfTwo(r.width));
-    EXPECT_TRUE(isPowerOfTwo(r.height));
 
     const int pad = SheetPacker::kPadding;
+    int right = 0;
+    int bottom = 0;
+    long long covered = 0;
     for (size_t i = 0; i < r.frames.size(); ++i) {
         const auto& a = r.frames[i];
         auto item = std::find_if(items.begin(), items.end(),
@@ -51,6 +49,9 @@ TEST(SheetPacker, FramesAndTheirBordersNeverOverlapOrLeaveTheTexture) {
         EXPECT_GE(a.y - pad, 0) << a.name;
         EXPECT_LE(a.x + a.width + pad, r.width) << a.name;
         EXPECT_LE(a.y + a.height + pad, r.height) << a.name;
+        right = std::max(right, a.x + a.width + pad);
+        bottom = std::max(bottom, a.y + a.height + pad);
+        covered += static_cast<long long>(a.width + 2 * pad) * (a.height + 2 * pad);
         for (size_t j = i + 1; j < r.frames.size(); ++j) {
             const auto& b = r.frames[j];
             // Bordered cells are disjoint, so frames are at least 2 * pad apart.
@@ -60,6 +61,10 @@ TEST(SheetPacker, FramesAndTheirBordersNeverOverlapOrLeaveTheTexture) {
             EXPECT_TRUE(apart) << a.name << " and " << b.name;
         }
     }
+    // The page ends where the frames do, and the frames fill most of it.
+    EXPECT_EQ(r.width, right);
+    EXPECT_EQ(r.height, bottom);
+    EXPECT_GT(static_cast<double>(covered) / (static_cast<double>(r.width) * r.height), 0.85);
 }
 
 TEST(SheetPacker, LayoutDependsOnTheFramesNotTheirOrder) {
@@ -76,11 +81,13 @@ TEST(SheetPacker, LayoutDependsOnTheFramesNotTheirOrder) {
         EXPECT_EQ(first.frames[i].x, reversed.frames[i].x);
         EXPECT_EQ(first.frames[i].y, reversed.frames[i].y);
     }
-    // Packing order: tallest first, equal heights by name.
+    // Packing order: tallest first, equal heights widest first, then by name.
     for (size_t i = 1; i < first.frames.size(); ++i) {
         const auto& p = first.frames[i - 1];
         const auto& q = first.frames[i];
-        EXPECT_TRUE(p.height > q.height || (p.height == q.height && p.name < q.name));
+        EXPECT_TRUE(p.height > q.height ||
+                    (p.height == q.height &&
+                     (p.width > q.width || (p.width == q.width && p.name < q.name))));
     }
 }
 
@@ -121,14 +128,50 @@ TEST(SheetPacker, SizeLimitsAreExactAndNameTheFrame) {
 }
 
 TEST(SheetPacker, OfEqualAreasTheSquarestPageWins) {
-    // Eight 500 x 1000 frames fill 1024 x 4096, 2048 x 2048 and 4096 x 1024 alike; phones take
-    // the square page most readily.
+    // Eight 500 x 1000 frames (504 x 1004 with their borders) fill 2 x 4, 4 x 2 and 8 x 1 pages
+    // alike; phones take the squarest most readily.
     std::vector<SheetPacker::Item> items;
     for (int i = 0; i < 8; ++i) {
         items.push_back({"f" + std::to_string(i), 500, 1000});
     }
     const SheetPacker::Result r = SheetPacker::pack(items);
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.width, 2048);
-    EXPECT_EQ(r.height, 2048);
+    EXPECT_EQ(r.width, 4 * 504);
+    EXPECT_EQ(r.height, 2 * 1004);
+}
+
+// A long strip would be the smallest page, but some phones take no side beyond 2048: the page
+// stays within it while the frames fit, and goes beyond only for frames that cannot.
+TEST(SheetPacker, PagesKeepWithinTheSideEveryPhoneTakesWhenTheyCan) {
+    // Three 1000 x 1000 frames: a row of three (3012 x 1004) is the smallest page, but two rows
+    // of two (2008 x 2008) keep within the side.
+    std::vector<SheetPacker::Item> squares;
+    for (int i = 0; i < 3; ++i) {
+        squares.push_back({"square" + std::to_string(i), 1000, 1000});
+    }
+    const SheetPacker::Result r = SheetPacker::pack(squares);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.width, 2008);
+    EXPECT_EQ(r.height, 2008);
+
+    const SheetPacker::Result wide = SheetPacker::pack({{"panorama", 3000, 100}});
+    ASSERT_TRUE(wide.ok) << wide.error;
+    EXPECT_EQ(wide.width, 3004);
+}
+
+// A photo sheet: twelve 640 x 480 photographs in a 3 x 4 grid, the page rounded up to whole
+// 16-pixel JPEG blocks (1932 x 1936 -> 1936 x 1936), the photographs where a 2048 page had them.
+TEST(SheetPacker, AlignedPagesRoundTheirSidesUp) {
+    std::vector<SheetPacker::Item> items;
+    for (int i = 0; i < 12; ++i) {
+        items.push_back({"photo" + std::to_string(10 + i), 640, 480});
+    }
+    const SheetPacker::Result r = SheetPacker::pack(items, SheetPacker::kMaxSide, 16);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.width, 1936);
+    EXPECT_EQ(r.height, 1936);
+    for (size_t i = 0; i < r.frames.size(); ++i) {
+        EXPECT_EQ(r.frames[i].x, 2 + 644 * static_cast<int>(i % 3)) << r.frames[i].name;
+        EXPECT_EQ(r.frames[i].y, 2 + 484 * static_cast<int>(i / 3)) << r.frames[i].name;
+    }
 }

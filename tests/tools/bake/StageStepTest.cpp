@@ -153,9 +153,11 @@ TEST_F(StageStepTest, BakesSheetsPicturesAnswersAndStories) {
     for (const char* frame : {"aha_02.jpg", "aha_02a.png", "syousai_01.png", "syousai_02.png"}) {
         EXPECT_NE(answer.find(frame), std::string::npos) << frame;
     }
+    // The sheet of stage 1's two photographs: 644 x 484 each with its border, one above the
+    // other, rounded up to whole 16-pixel JPEG blocks.
     for (const auto& [file, w, h] : {std::tuple{"twitter/01.jpg", 600, 315},
                                      {"twitter/02.jpg", 600, 315},
-                                     {"other_image/aha01.jpg", 1024, 1024}}) {
+                                     {"other_image/aha01.jpg", 656, 976}}) {
         eng::Image image;
         ASSERT_TRUE(image.initWithFile((out_ / file).string())) << file;
         EXPECT_EQ(image.getWidth(), w) << file;

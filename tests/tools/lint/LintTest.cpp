@@ -78,7 +78,7 @@ TEST_F(LintPack, CleanPackHasNoFault) {
 struct BrokenPack {
     const char* name;
     std::function<void(const fs::path&)> breakIt;
-    const char* expected;  // the whole fault line
+    const char* expected;  // the whole fault line; {pack} stands for the pack's folder
 };
 
 TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
@@ -130,6 +130,15 @@ TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
          [](const fs::path& p) { replaceIn(p / "ui.plist", "key_1.png", "key_one.png"); },
          "aha-lint: key_1.png: no sprite sheet holds this frame (point digits)\n"
          "aha-lint: ui.plist: missing frame 'key_1.png' (navigator)"},
+        // The sheet's geometry is fine; its picture only fails when decoded.
+        {"sheet picture damaged inside its pixel data",
+         [](const fs::path& p) {
+             std::string png = readText(p / "ui.png");
+             png[png.size() / 2] ^= 0x5A;
+             writeText(p / "ui.png", png);
+         },
+         "aha-lint: ui.plist: reader says: image: {pack}/ui.png: corrupt PNG data: Read Error "
+         "(shared sheet)"},
         {"missing movement",
          [](const fs::path& p) { replaceIn(p / "Navi.ExportJson", "Stand01", "Stand1"); },
          "aha-lint: Navi.ExportJson: armature 'Navi' has no movement 'Stand01' (navigator)"},
@@ -151,7 +160,11 @@ TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
         fs::remove_all(pack_);
         fs::copy(kFixtures / "pack", pack_, fs::copy_options::recursive);
         c.breakIt(pack_);
-        EXPECT_EQ(joined(lint()), std::string(c.expected) + "\n");
+        std::string expected = c.expected;
+        if (size_t at = expected.find("{pack}"); at != std::string::npos) {
+            expected.replace(at, 6, pack_.string());
+        }
+        EXPECT_EQ(joined(lint()), expected + "\n");
     }
 }
 

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng::bake {
@@ -19,173 +21,213 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The album palette.
-
-// ---- colour and shape helpers ----------------------------------------------------------------
-
 // ---- icons -----------------------------------------------------------------------------------
 
-// Simple rounded line drawings in a box of `s` pixels centred on (cx, cy). The stroke follows
-// the style's 3 px at 64 px, a little heavier at small sizes so it survives the phone's scale.
+// Simple rounded line drawings in a box of `s` pixels centred on (cx, cy), drawn on a grid of
+// 64 units (`u` pixels each). The stroke follows the style's 3 px at 64 px, a little heavier at
+// small sizes so it survives the phone's scale.
+struct IconGrid {
+    double s;   // the box's side in pixels
+    double u;   // one unit of the 64-unit grid
+    double lw;  // the stroke
+};
+using IconDraw = void (*)(cairo_t* cr, const IconGrid& g);
+
+void iconPlay(cairo_t* cr, const IconGrid& g) {
+    cairo_move_to(cr, 20 * g.u, 12 * g.u);
+    cairo_line_to(cr, 52 * g.u, 32 * g.u);
+    cairo_line_to(cr, 20 * g.u, 52 * g.u);
+    cairo_close_path(cr);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, g.lw * 1.6);
+    cairo_stroke(cr);
+}
+
+void iconPhotos(cairo_t* cr, const IconGrid& g) {
+    // A print tilted behind a print with hills and a sun; the back one is clipped where
+    // the front one lies, since the face colour under the icon is not known here.
+    cairo_save(cr);
+    cairo_rectangle(cr, -g.s, -g.s, 3 * g.s, 3 * g.s);
+    roundedRect(cr, 16 * g.u - g.lw, 22 * g.u - g.lw, 42 * g.u + 2 * g.lw, 34 * g.u + 2 * g.lw,
+                4 * g.u);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_translate(cr, 28 * g.u, 28 * g.u);
+    cairo_rotate(cr, -0.22);
+    roundedRect(cr, -22 * g.u, -18 * g.u, 42 * g.u, 34 * g.u, 4 * g.u);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    roundedRect(cr, 16 * g.u, 22 * g.u, 42 * g.u, 34 * g.u, 4 * g.u);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 20 * g.u, 50 * g.u);
+    cairo_line_to(cr, 32 * g.u, 38 * g.u);
+    cairo_line_to(cr, 40 * g.u, 46 * g.u);
+    cairo_line_to(cr, 46 * g.u, 40 * g.u);
+    cairo_line_to(cr, 54 * g.u, 50 * g.u);
+    cairo_stroke(cr);
+    cairo_arc(cr, 47 * g.u, 30 * g.u, 3.5 * g.u, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+void iconMedal(cairo_t* cr, const IconGrid& g) {
+    cairo_move_to(cr, 22 * g.u, 6 * g.u);
+    cairo_line_to(cr, 28 * g.u, 26 * g.u);
+    cairo_move_to(cr, 42 * g.u, 6 * g.u);
+    cairo_line_to(cr, 36 * g.u, 26 * g.u);
+    cairo_stroke(cr);
+    cairo_arc(cr, 32 * g.u, 40 * g.u, 17 * g.u, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    starPath(cr, 32 * g.u, 40.5 * g.u, 9 * g.u, 4 * g.u);
+    cairo_fill(cr);
+}
+
+void iconQuestion(cairo_t* cr, const IconGrid& g) {
+    cairo_arc(cr, 32 * g.u, 32 * g.u, 26 * g.u, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_arc(cr, 32 * g.u, 25 * g.u, 8.5 * g.u, M_PI * 1.05, M_PI * 2.35);
+    cairo_line_to(cr, 32 * g.u, 38 * g.u);
+    cairo_stroke(cr);
+    cairo_arc(cr, 32 * g.u, 47 * g.u, g.lw * 0.75, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+void iconKey(cairo_t* cr, const IconGrid& g) {
+    cairo_arc(cr, 20 * g.u, 32 * g.u, 11 * g.u, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 31 * g.u, 32 * g.u);
+    cairo_line_to(cr, 56 * g.u, 32 * g.u);
+    cairo_move_to(cr, 50 * g.u, 32 * g.u);
+    cairo_line_to(cr, 50 * g.u, 42 * g.u);
+    cairo_move_to(cr, 42 * g.u, 32 * g.u);
+    cairo_line_to(cr, 42 * g.u, 40 * g.u);
+    cairo_stroke(cr);
+}
+
+void iconHome(cairo_t* cr, const IconGrid& g) {
+    cairo_move_to(cr, 8 * g.u, 32 * g.u);
+    cairo_line_to(cr, 32 * g.u, 10 * g.u);
+    cairo_line_to(cr, 56 * g.u, 32 * g.u);
+    cairo_move_to(cr, 15 * g.u, 27 * g.u);
+    cairo_line_to(cr, 15 * g.u, 54 * g.u);
+    cairo_line_to(cr, 49 * g.u, 54 * g.u);
+    cairo_line_to(cr, 49 * g.u, 27 * g.u);
+    cairo_move_to(cr, 27 * g.u, 54 * g.u);
+    cairo_line_to(cr, 27 * g.u, 40 * g.u);
+    cairo_line_to(cr, 37 * g.u, 40 * g.u);
+    cairo_line_to(cr, 37 * g.u, 54 * g.u);
+    cairo_stroke(cr);
+}
+
+void iconBird(cairo_t* cr, const IconGrid& g) {
+    // A round little bird: body, head, beak, tail and a wing line.
+    cairo_arc(cr, 30 * g.u, 38 * g.u, 15 * g.u, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 41 * g.u, 22 * g.u, 9 * g.u, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_move_to(cr, 48 * g.u, 18 * g.u);
+    cairo_line_to(cr, 59 * g.u, 21 * g.u);
+    cairo_line_to(cr, 49 * g.u, 26 * g.u);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_move_to(cr, 17 * g.u, 36 * g.u);
+    cairo_line_to(cr, 5 * g.u, 28 * g.u);
+    cairo_line_to(cr, 10 * g.u, 44 * g.u);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void iconHeart(cairo_t* cr, const IconGrid& g) {
+    cairo_move_to(cr, 32 * g.u, 54 * g.u);
+    cairo_curve_to(cr, 6 * g.u, 36 * g.u, 6 * g.u, 14 * g.u, 20 * g.u, 13 * g.u);
+    cairo_curve_to(cr, 27 * g.u, 12.5 * g.u, 31 * g.u, 17 * g.u, 32 * g.u, 21 * g.u);
+    cairo_curve_to(cr, 33 * g.u, 17 * g.u, 37 * g.u, 12.5 * g.u, 44 * g.u, 13 * g.u);
+    cairo_curve_to(cr, 58 * g.u, 14 * g.u, 58 * g.u, 36 * g.u, 32 * g.u, 54 * g.u);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void iconChat(cairo_t* cr, const IconGrid& g) {
+    roundedRect(cr, 8 * g.u, 12 * g.u, 48 * g.u, 32 * g.u, 14 * g.u);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 20 * g.u, 43 * g.u);
+    cairo_line_to(cr, 16 * g.u, 55 * g.u);
+    cairo_line_to(cr, 30 * g.u, 44 * g.u);
+    cairo_stroke(cr);
+    for (int i = -1; i <= 1; ++i) {
+        cairo_arc(cr, (32 + i * 11) * g.u, 28 * g.u, g.lw * 0.8, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+void iconApps(cairo_t* cr, const IconGrid& g) {
+    for (int i = 0; i < 4; ++i) {
+        roundedRect(cr, (10 + (i % 2) * 24) * g.u, (10 + (i / 2) * 24) * g.u, 20 * g.u, 20 * g.u,
+                    6 * g.u);
+        cairo_stroke(cr);
+    }
+}
+
+void iconLock(cairo_t* cr, const IconGrid& g) {
+    cairo_arc(cr, 32 * g.u, 27 * g.u, 12 * g.u, M_PI, 2 * M_PI);
+    cairo_line_to(cr, 44 * g.u, 30 * g.u);
+    cairo_move_to(cr, 20 * g.u, 30 * g.u);
+    cairo_line_to(cr, 20 * g.u, 27 * g.u);
+    cairo_set_line_width(cr, g.lw * 1.3);
+    cairo_stroke(cr);
+    roundedRect(cr, 12 * g.u, 29 * g.u, 40 * g.u, 28 * g.u, 7 * g.u);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_arc(cr, 32 * g.u, 40 * g.u, 4 * g.u, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 30.5 * g.u, 40 * g.u, 3 * g.u, 9 * g.u);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+void iconCamera(cairo_t* cr, const IconGrid& g) {
+    roundedRect(cr, 6 * g.u, 18 * g.u, 52 * g.u, 36 * g.u, 8 * g.u);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 22 * g.u, 18 * g.u);
+    cairo_line_to(cr, 26 * g.u, 11 * g.u);
+    cairo_line_to(cr, 38 * g.u, 11 * g.u);
+    cairo_line_to(cr, 42 * g.u, 18 * g.u);
+    cairo_stroke(cr);
+    cairo_arc(cr, 32 * g.u, 36 * g.u, 11 * g.u, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_arc(cr, 49 * g.u, 26 * g.u, g.lw * 0.7, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+void iconStar(cairo_t* cr, const IconGrid& g) {
+    starPath(cr, 32 * g.u, 34 * g.u, 26 * g.u, 11 * g.u);
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
+}
+
+// Every icon by the name a routine's params give.
+const std::pair<const char*, IconDraw> kIcons[] = {
+    {"play", iconPlay}, {"photos", iconPhotos}, {"medal", iconMedal}, {"question", iconQuestion},
+    {"key", iconKey},   {"home", iconHome},     {"bird", iconBird},   {"heart", iconHeart},
+    {"chat", iconChat}, {"apps", iconApps},     {"lock", iconLock},   {"camera", iconCamera},
+    {"star", iconStar},
+};
+
 bool drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double s, Color4B c) {
-    const double lw = std::max(2.5, s * 3.5 / 64);
-    const double u = s / 64;  // one unit of the 64 px drawing grid
+    const auto icon = std::find_if(std::begin(kIcons), std::end(kIcons),
+                                   [&name](const auto& entry) { return name == entry.first; });
+    if (icon == std::end(kIcons)) {
+        return false;
+    }
+    const IconGrid grid{s, s / 64, std::max(2.5, s * 3.5 / 64)};
     cairo_save(cr);
     cairo_translate(cr, cx - s / 2, cy - s / 2);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     setColor(cr, c);
-    cairo_set_line_width(cr, lw);
-    bool known = true;
-    if (name == "play") {
-        cairo_move_to(cr, 20 * u, 12 * u);
-        cairo_line_to(cr, 52 * u, 32 * u);
-        cairo_line_to(cr, 20 * u, 52 * u);
-        cairo_close_path(cr);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, lw * 1.6);
-        cairo_stroke(cr);
-    } else if (name == "photos") {
-        // A print tilted behind a print with hills and a sun; the back one is clipped where
-        // the front one lies, since the face colour under the icon is not known here.
-        cairo_save(cr);
-        cairo_rectangle(cr, -s, -s, 3 * s, 3 * s);
-        roundedRect(cr, 16 * u - lw, 22 * u - lw, 42 * u + 2 * lw, 34 * u + 2 * lw, 4 * u);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_clip(cr);
-        cairo_translate(cr, 28 * u, 28 * u);
-        cairo_rotate(cr, -0.22);
-        roundedRect(cr, -22 * u, -18 * u, 42 * u, 34 * u, 4 * u);
-        cairo_stroke(cr);
-        cairo_restore(cr);
-        roundedRect(cr, 16 * u, 22 * u, 42 * u, 34 * u, 4 * u);
-        cairo_stroke(cr);
-        cairo_move_to(cr, 20 * u, 50 * u);
-        cairo_line_to(cr, 32 * u, 38 * u);
-        cairo_line_to(cr, 40 * u, 46 * u);
-        cairo_line_to(cr, 46 * u, 40 * u);
-        cairo_line_to(cr, 54 * u, 50 * u);
-        cairo_stroke(cr);
-        cairo_arc(cr, 47 * u, 30 * u, 3.5 * u, 0, 2 * M_PI);
-        cairo_fill(cr);
-    } else if (name == "medal") {
-        cairo_move_to(cr, 22 * u, 6 * u);
-        cairo_line_to(cr, 28 * u, 26 * u);
-        cairo_move_to(cr, 42 * u, 6 * u);
-        cairo_line_to(cr, 36 * u, 26 * u);
-        cairo_stroke(cr);
-        cairo_arc(cr, 32 * u, 40 * u, 17 * u, 0, 2 * M_PI);
-        cairo_stroke(cr);
-        starPath(cr, 32 * u, 40.5 * u, 9 * u, 4 * u);
-        cairo_fill(cr);
-    } else if (name == "question") {
-        cairo_arc(cr, 32 * u, 32 * u, 26 * u, 0, 2 * M_PI);
-        cairo_stroke(cr);
-        cairo_arc(cr, 32 * u, 25 * u, 8.5 * u, M_PI * 1.05, M_PI * 2.35);
-        cairo_line_to(cr, 32 * u, 38 * u);
-        cairo_stroke(cr);
-        cairo_arc(cr, 32 * u, 47 * u, lw * 0.75, 0, 2 * M_PI);
-        cairo_fill(cr);
-    } else if (name == "key") {
-        cairo_arc(cr, 20 * u, 32 * u, 11 * u, 0, 2 * M_PI);
-        cairo_stroke(cr);
-        cairo_move_to(cr, 31 * u, 32 * u);
-        cairo_line_to(cr, 56 * u, 32 * u);
-        cairo_move_to(cr, 50 * u, 32 * u);
-        cairo_line_to(cr, 50 * u, 42 * u);
-        cairo_move_to(cr, 42 * u, 32 * u);
-        cairo_line_to(cr, 42 * u, 40 * u);
-        cairo_stroke(cr);
-    } else if (name == "home") {
-        cairo_move_to(cr, 8 * u, 32 * u);
-        cairo_line_to(cr, 32 * u, 10 * u);
-        cairo_line_to(cr, 56 * u, 32 * u);
-        cairo_move_to(cr, 15 * u, 27 * u);
-        cairo_line_to(cr, 15 * u, 54 * u);
-        cairo_line_to(cr, 49 * u, 54 * u);
-        cairo_line_to(cr, 49 * u, 27 * u);
-        cairo_move_to(cr, 27 * u, 54 * u);
-        cairo_line_to(cr, 27 * u, 40 * u);
-        cairo_line_to(cr, 37 * u, 40 * u);
-        cairo_line_to(cr, 37 * u, 54 * u);
-        cairo_stroke(cr);
-    } else if (name == "bird") {
-        // A round little bird: body, head, beak, tail and a wing line.
-        cairo_arc(cr, 30 * u, 38 * u, 15 * u, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_arc(cr, 41 * u, 22 * u, 9 * u, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_move_to(cr, 48 * u, 18 * u);
-        cairo_line_to(cr, 59 * u, 21 * u);
-        cairo_line_to(cr, 49 * u, 26 * u);
-        cairo_close_path(cr);
-        cairo_fill(cr);
-        cairo_move_to(cr, 17 * u, 36 * u);
-        cairo_line_to(cr, 5 * u, 28 * u);
-        cairo_line_to(cr, 10 * u, 44 * u);
-        cairo_close_path(cr);
-        cairo_fill(cr);
-    } else if (name == "heart") {
-        cairo_move_to(cr, 32 * u, 54 * u);
-        cairo_curve_to(cr, 6 * u, 36 * u, 6 * u, 14 * u, 20 * u, 13 * u);
-        cairo_curve_to(cr, 27 * u, 12.5 * u, 31 * u, 17 * u, 32 * u, 21 * u);
-        cairo_curve_to(cr, 33 * u, 17 * u, 37 * u, 12.5 * u, 44 * u, 13 * u);
-        cairo_curve_to(cr, 58 * u, 14 * u, 58 * u, 36 * u, 32 * u, 54 * u);
-        cairo_close_path(cr);
-        cairo_fill(cr);
-    } else if (name == "chat") {
-        roundedRect(cr, 8 * u, 12 * u, 48 * u, 32 * u, 14 * u);
-        cairo_stroke(cr);
-        cairo_move_to(cr, 20 * u, 43 * u);
-        cairo_line_to(cr, 16 * u, 55 * u);
-        cairo_line_to(cr, 30 * u, 44 * u);
-        cairo_stroke(cr);
-        for (int i = -1; i <= 1; ++i) {
-            cairo_arc(cr, (32 + i * 11) * u, 28 * u, lw * 0.8, 0, 2 * M_PI);
-            cairo_fill(cr);
-        }
-    } else if (name == "apps") {
-        for (int i = 0; i < 4; ++i) {
-            roundedRect(cr, (10 + (i % 2) * 24) * u, (10 + (i / 2) * 24) * u, 20 * u, 20 * u,
-                        6 * u);
-            cairo_stroke(cr);
-        }
-    } else if (name == "lock") {
-        cairo_arc(cr, 32 * u, 27 * u, 12 * u, M_PI, 2 * M_PI);
-        cairo_line_to(cr, 44 * u, 30 * u);
-        cairo_move_to(cr, 20 * u, 30 * u);
-        cairo_line_to(cr, 20 * u, 27 * u);
-        cairo_set_line_width(cr, lw * 1.3);
-        cairo_stroke(cr);
-        roundedRect(cr, 12 * u, 29 * u, 40 * u, 28 * u, 7 * u);
-        cairo_fill(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_arc(cr, 32 * u, 40 * u, 4 * u, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_rectangle(cr, 30.5 * u, 40 * u, 3 * u, 9 * u);
-        cairo_fill(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    } else if (name == "camera") {
-        roundedRect(cr, 6 * u, 18 * u, 52 * u, 36 * u, 8 * u);
-        cairo_stroke(cr);
-        cairo_move_to(cr, 22 * u, 18 * u);
-        cairo_line_to(cr, 26 * u, 11 * u);
-        cairo_line_to(cr, 38 * u, 11 * u);
-        cairo_line_to(cr, 42 * u, 18 * u);
-        cairo_stroke(cr);
-        cairo_arc(cr, 32 * u, 36 * u, 11 * u, 0, 2 * M_PI);
-        cairo_stroke(cr);
-        cairo_arc(cr, 49 * u, 26 * u, lw * 0.7, 0, 2 * M_PI);
-        cairo_fill(cr);
-    } else if (name == "star") {
-        starPath(cr, 32 * u, 34 * u, 26 * u, 11 * u);
-        cairo_fill_preserve(cr);
-        cairo_stroke(cr);
-    } else {
-        known = false;
-    }
+    cairo_set_line_width(cr, grid.lw);
+    icon->second(cr, grid);
     cairo_restore(cr);
-    return known;
+    return true;
 }
 
 // ---- buttons ---------------------------------------------------------------------------------

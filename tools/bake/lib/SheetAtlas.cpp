@@ -34,14 +34,14 @@ uint32_t premultipliedArgb(const uint8_t* rgba) {
 }
 
 bool buildAtlas(const std::vector<SheetFrame>& frames, const std::string& plistPath,
-                const std::string& texturePath, SheetAtlas& atlas, std::string& error) {
+                const std::string& texturePath, SheetAtlas& atlas, std::string& error, int align) {
     std::vector<SheetPacker::Item> items;
     std::map<std::string, const SheetFrame*> byName;
     for (const auto& px : frames) {
         items.push_back({px.name, px.width, px.height});
         byName[px.name] = &px;
     }
-    SheetPacker::Result packed = SheetPacker::pack(items);
+    SheetPacker::Result packed = SheetPacker::pack(items, SheetPacker::kMaxSide, align);
     if (!packed.ok) {
         error = packed.error;
         return false;

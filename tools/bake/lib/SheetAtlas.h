@@ -37,10 +37,12 @@ struct SheetAtlas {
 };
 
 // Names must be unique (checked by the caller). texturePath and plistPath are pack paths; the
-// plist names the texture relative to its own folder. False with `error` set when the frames do
-// not fit on one texture or the texture cannot be made.
+// plist names the texture relative to its own folder. `align` rounds the page's sides up (see
+// SheetPacker). False with `error` set when the frames do not fit on one texture or the texture
+// cannot be made.
 bool buildAtlas(const std::vector<SheetFrame>& frames, const std::string& plistPath,
-                const std::string& texturePath, SheetAtlas& atlas, std::string& error);
+                const std::string& texturePath, SheetAtlas& atlas, std::string& error,
+                int align = 1);
 
 // Straight RGBA (8 bits a channel) to the premultiplied form above.
 uint32_t premultipliedArgb(const uint8_t* rgba);

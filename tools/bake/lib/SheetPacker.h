@@ -1,5 +1,6 @@
-// Places frames on one sprite-sheet texture: shelves of frames sorted by height, each frame
-// with a border of repeated edge pixels, never rotated, the same layout for the same frames.
+// Places frames on one sprite-sheet texture: a skyline of frames sorted by height, each frame
+// with a border of repeated edge pixels, never rotated, on the smallest page that holds them,
+// the same layout for the same frames.
 #pragma once
 
 #include <string>
@@ -13,6 +14,8 @@ public:
     // its own colours instead of the neighbour's. Frames are 2 * kPadding apart.
     static constexpr int kPadding = 2;
     static constexpr int kMaxSide = 4096;
+    // Some phone GPUs take no texture side beyond this; a page stays within it when it can.
+    static constexpr int kPreferredMaxSide = 2048;
 
     struct Item {
         std::string name;
@@ -28,14 +31,19 @@ public:
     };
     struct Result {
         bool ok = false;
-        int width = 0;  // powers of two, so any renderer can wrap or mipmap the texture
+        // Just what the frames cover, rounded up to a multiple of `align`: no power of two, no
+        // empty rows or columns (every renderer of ours clamps and never mipmaps).
+        int width = 0;
         int height = 0;
-        std::vector<Placed> frames;  // in packing order: height descending, then name
+        std::vector<Placed> frames;  // in packing order: height descending, then width, name
         std::string error;           // names the frame that cannot fit, when there is one
     };
 
-    // Names must be unique and sizes at least 1x1 (checked by the caller).
-    static Result pack(std::vector<Item> items, int maxSide = kMaxSide);
+    // Names must be unique and sizes at least 1x1 (checked by the caller). The smallest page
+    // with no side beyond kPreferredMaxSide wins; only frames that fit no such page go up to
+    // maxSide. `align` rounds the page's sides up (a JPEG page to whole 16-pixel blocks, so its
+    // edge frames decode as they would inside a larger picture).
+    static Result pack(std::vector<Item> items, int maxSide = kMaxSide, int align = 1);
 };
 
 }  // namespace eng::bake

@@ -57,7 +57,7 @@ std::string SheetStep::name() const {
 }
 
 std::string SheetStep::version() const {
-    return std::string("sheet-2/art-") + ArtRegistry::kVersion;
+    return std::string("sheet-3/art-") + ArtRegistry::kVersion;
 }
 
 std::vector<std::string> SheetStep::inputs(const fs::path& srcDir) const {

@@ -298,7 +298,7 @@ std::string replaceStage(std::string text, int n) {
 }  // namespace
 
 std::string StageStep::version() const {
-    return "stages-2";
+    return "stages-3";
 }
 
 std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {
@@ -441,8 +441,10 @@ void StageStep::run(BakeContext& ctx) {
                 return;
             }
         }
+        // A JPEG page of whole 16-pixel blocks decodes its edge photographs as a larger page
+        // would, so the answers measured on them stay put.
         SheetAtlas atlas;
-        if (!buildAtlas(frames, sheet.plist, sheet.texture, atlas, error)) {
+        if (!buildAtlas(frames, sheet.plist, sheet.texture, atlas, error, sheet.jpeg ? 16 : 1)) {
             ctx.fail(std::string(kConfigFile) + ": sheet " + sheet.plist + ": " + error);
             return;
         }

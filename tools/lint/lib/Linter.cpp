@@ -138,8 +138,12 @@ private:
         if (!sheetsTried_.insert(path).second || !exists(path, why))
             return;
         bool loaded = false;
-        auto lines =
-            logOf([&] { loaded = SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path); });
+        // A sheet's texture decodes when it is first drawn; the check decodes it here, so a
+        // broken picture is a fault of its sheet.
+        auto lines = logOf([&] {
+            loaded = SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path);
+            TextureCache::getInstance()->decodeAllNow();
+        });
         faultsFromLog(path, lines, why);
         if (!loaded && lines.empty())
             fault(path, "sprite sheet does not load", why);

@@ -4,6 +4,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,6 +148,7 @@ protected:
     // Draws raw commands as one frame.
     Image drawCommands(const std::vector<DrawCommand>& commands) {
         SdlRenderer& renderer = target_->getRenderer();
+        renderer.setFrameView(Director::getInstance()->getFrameView());
         renderer.beginFrame();
         for (const DrawCommand& command : commands) {
             renderer.submit(command);
@@ -333,18 +335,19 @@ protected:
     SDL_Renderer* makeTwin() {
         twin_ = Screenshot::create(target_->getWidth(), target_->getHeight());
         EXPECT_NE(twin_, nullptr);
+        twin_->getRenderer().setFrameView(Director::getInstance()->getFrameView());
         twin_->getRenderer().beginFrame();
         return twin_->getRenderer().getSdlRenderer();
     }
 
     // The texture's pixels as the renderer uploads them, on the twin.
-    SDL_Texture* twinTexture(const Texture2D& texture) {
+    SDL_Texture* twinTexture(Texture2D& texture) {
         const int w = texture.getPixelsWide();
         SDL_Texture* raw =
             SDL_CreateTexture(twin_->getRenderer().getSdlRenderer(), SDL_PIXELFORMAT_RGBA32,
                               SDL_TEXTUREACCESS_STATIC, w, texture.getPixelsHigh());
         EXPECT_NE(raw, nullptr);
-        SDL_UpdateTexture(raw, nullptr, texture.getRgba().data(), w * 4);
+        SDL_UpdateTexture(raw, nullptr, texture.loadPixels(), w * 4);
         SDL_SetTextureScaleMode(raw, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
         twinTextures_.push_back(raw);
@@ -434,6 +437,7 @@ TEST_F(SdlRendererTwinTest, SolidFillsCoverThePixelsSdlsTrianglesCovered) {
         {Rect(16, 20, 0, 5), kWhite, BlendMode::Alpha, false},
     };
     SdlRenderer& renderer = makeTarget(32, 32);
+    renderer.setFrameView(Director::getInstance()->getFrameView());
     renderer.beginFrame();  // worldToPixel follows the view of the frame begun last
     SDL_Renderer* twin = makeTwin();
     std::vector<DrawCommand> commands;
@@ -696,6 +700,7 @@ TEST_F(SdlRendererPixelTest, LabelGlyphsAppearWhereTheFontPlacesThem) {
 class SdlRendererTextureTest : public SdlRendererPixelTest {
 protected:
     void drawOnce(SdlRenderer& renderer, const Texture2DPtr& texture) {
+        renderer.setFrameView(Director::getInstance()->getFrameView());
         renderer.beginFrame();
         renderer.submit(textureCommand(Rect(0, 0, 8, 8), texture));
         renderer.endFrame();
@@ -746,6 +751,52 @@ TEST_F(SdlRendererTextureTest, ReleasedOrTakenOverTexturesUploadAgainAndStillDra
     expectPixel(readBack(), 4, 4, kGreen);
 }
 
+// A texture of a file keeps no pixels once SDL has its copy: an opaque one goes up as RGB and
+// draws exactly what the same picture in RGBA draws, tinted and translucent alike; after a lost
+// device it is decoded from the file again and draws the same.
+TEST_F(SdlRendererTextureTest, FileTexturesLeaveThePixelsToSdlAndComeBackAfterALostDevice) {
+    const fs::path dir = fs::temp_directory_path() / ("aha_sdl_rgb_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / "photo.png").string();
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 6 * 4; ++i) {
+        rgb.insert(rgb.end(), {static_cast<uint8_t>(i * 10), static_cast<uint8_t>(255 - i * 7),
+                               static_cast<uint8_t>(i * i % 256)});
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 6;
+    png.height = 4;
+    png.format = PNG_FORMAT_RGB;
+    ASSERT_TRUE(png_image_write_to_file(&png, file.c_str(), 0, rgb.data(), 0, nullptr));
+
+    Texture2DPtr fromFile = TextureCache::getInstance()->addImageLazy(file);
+    ASSERT_EQ(fromFile->getPixelFormat(), Texture2D::PixelFormat::RGB888);
+    Image rgba;
+    ASSERT_TRUE(rgba.initWithFile(file));
+    Texture2DPtr inMemory = Texture2D::createWithImage(std::move(rgba), "photo in memory");
+
+    SdlRenderer& renderer = makeTarget(24, 16);
+    auto draw = [&](const Texture2DPtr& texture) {
+        drawCommands({solidCommand(Rect(0, 0, 24, 16), kBlue),
+                      textureCommand(Rect(0, 0, 12, 8), texture),
+                      textureCommand(Rect(12, 8, 12, 8), texture, Color4B{255, 128, 64, 128})});
+        return readBack().rgba();
+    };
+    const std::vector<uint8_t> wanted = draw(inMemory);
+    const size_t decodes = TextureCache::getInstance()->getDecodeCount();
+    EXPECT_EQ(draw(fromFile), wanted);
+    EXPECT_FALSE(fromFile->hasPixels());
+    EXPECT_TRUE(inMemory->hasPixels());  // nothing could make these again
+    EXPECT_EQ(TextureCache::getInstance()->getDecodeCount(), decodes + 1);
+
+    renderer.releaseAllTextures();
+    EXPECT_EQ(draw(fromFile), wanted);
+    EXPECT_EQ(TextureCache::getInstance()->getDecodeCount(), decodes + 2);
+    EXPECT_FALSE(fromFile->hasPixels());
+    fs::remove_all(dir);
+}
+
 // ---------------------------------------------------------------- screenshots
 
 TEST_F(SdlRendererPixelTest, ScreenshotRoundTripsThroughAnOpaquePng) {
@@ -790,6 +841,7 @@ TEST_F(SdlRendererPixelTest, FrameSizeThatDisagreesWithTheTargetIsLoggedOnce) {
     Director::getInstance()->setFrameSize(Size(20, 16));
     LogCapture log;
     for (int frame = 0; frame < 3; ++frame) {
+        renderer.setFrameView(Director::getInstance()->getFrameView());
         renderer.beginFrame();
         renderer.endFrame();
     }

@@ -1,0 +1,48 @@
+// The TextureCache's worker: decodes texture files ahead of time, one after another, in the order
+// they were asked for. It only ever touches the decodes it is given; what to do with a result is
+// the caller's callback, which runs on the worker and should just post to the main thread.
+#pragma once
+
+#include "engine/media/TextureDecode.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace eng {
+
+class TexturePreloader {
+public:
+    using Done = std::function<void()>;
+
+    TexturePreloader() = default;
+    // Waits for the decode under way; the ones not begun are dropped.
+    ~TexturePreloader();
+    TexturePreloader(const TexturePreloader&) = delete;
+    TexturePreloader& operator=(const TexturePreloader&) = delete;
+
+    // Any thread. `done` runs on the worker after the decode, unless the decode was taken or
+    // cancelled before the worker reached it.
+    void add(std::shared_ptr<TextureDecode> decode, Done done);
+    // Blocks until everything added so far is decoded (or skipped).
+    void finish();
+    // Decodes added and not finished yet.
+    size_t pending() const;
+
+private:
+    void work();
+
+    mutable std::mutex mutex_;
+    std::condition_variable idle_;
+    std::deque<std::pair<std::shared_ptr<TextureDecode>, Done>> jobs_;
+    size_t running_ = 0;  // the job the worker holds now (0 or 1)
+    bool working_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace eng
