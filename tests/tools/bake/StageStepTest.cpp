@@ -42,7 +42,8 @@ const char* const kPlan = R"({
      "stages": [2, 2], "details": true}
   ],
   "detailSize": [360, 286],
-  "share": {"size": [600, 315], "title": "Aha Photo", "subtitle": "Photo {n}",
+  "share": {"size": [600, 315], "title": "Aha Photo", "caption": "Photo {n}",
+            "tagline": "Can you spot what changes?",
             "font": "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"},
   "storyNavi": 1
 })";

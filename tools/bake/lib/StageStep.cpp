@@ -7,6 +7,7 @@
 #include "engine/base/PlistReader.h"
 #include "engine/base/Value.h"
 #include "engine/media/Image.h"
+#include "tools/bake/lib/ArtRegistry.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/ChangeAnalysis.h"
 #include "tools/bake/lib/JpegWriter.h"
@@ -53,7 +54,7 @@ struct StagePlan {
     std::vector<SheetPlan> sheets;
     int detailWidth = 360, detailHeight = 286;
     int shareWidth = 1200, shareHeight = 630;
-    std::string shareTitle, shareSubtitle, shareFont;
+    std::string shareTitle, shareCaption, shareTagline, shareFont;
     int storyNavi = 1;
 };
 
@@ -130,9 +131,9 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
     const json& share = doc.contains("share") ? doc["share"] : json();
     if (!share.is_object() || !share.contains("size") ||
         !readIntPair(share["size"], plan.shareWidth, plan.shareHeight) ||
-        !str(share, "title", plan.shareTitle) || !str(share, "subtitle", plan.shareSubtitle) ||
-        !str(share, "font", plan.shareFont)) {
-        error = "\"share\" must be {\"size\", \"title\", \"subtitle\", \"font\"}" +
+        !str(share, "title", plan.shareTitle) || !str(share, "caption", plan.shareCaption) ||
+        !str(share, "tagline", plan.shareTagline) || !str(share, "font", plan.shareFont)) {
+        error = "\"share\" must be {\"size\", \"title\", \"caption\", \"tagline\", \"font\"}" +
                 (error.empty() ? std::string() : ": " + error);
         return false;
     }
@@ -298,7 +299,8 @@ std::string replaceStage(std::string text, int n) {
 }  // namespace
 
 std::string StageStep::version() const {
-    return "stages-2";
+    // The share pictures draw Mina with the art routines, so a change there rebakes them too.
+    return std::string("stages-3/art-") + ArtRegistry::kVersion;
 }
 
 std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {
@@ -485,15 +487,15 @@ void StageStep::run(BakeContext& ctx) {
         return;
     }
 
-    // Share pictures.
+    // Share pictures: the before photograph only, so a friend who sees the post can still play.
     for (int n = 1; n <= plan.count; ++n) {
         Stage& stage = stageAt(n);
         cairo_surface_t* surface =
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, plan.shareWidth, plan.shareHeight);
         cairo_t* cr = cairo_create(surface);
-        const bool drawn = drawSharePicture(
-            cr, plan.shareWidth, plan.shareHeight, stage.before, stage.after, stage.change.box,
-            plan.shareTitle, replaceStage(plan.shareSubtitle, n), plan.shareFont, error);
+        const bool drawn = drawSharePicture(cr, plan.shareWidth, plan.shareHeight, stage.before,
+                                            plan.shareTitle, replaceStage(plan.shareCaption, n),
+                                            plan.shareTagline, plan.shareFont, error);
         cairo_destroy(cr);
         std::string jpeg;
         if (!drawn || !encodeJpeg(surface, plan.jpegQuality, jpeg, error)) {

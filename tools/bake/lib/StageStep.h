@@ -10,8 +10,8 @@
 //                  "stages": [1, 6]}, ...,
 //                 {"plist": ..., "texture": "...png", "stages": [25, 25], "details": true} ],
 //     "detailSize": [360, 286],
-//     "share": {"size": [1200, 630], "title": "Aha Photo",
-//               "subtitle": "Photo {n}: before and after", "font": "/usr/share/..."},
+//     "share": {"size": [1200, 630], "title": "Aha Photo", "caption": "Photo {n}",
+//               "tagline": "Can you spot what changes?", "font": "/usr/share/..."},
 //     "storyNavi": 1 }
 #pragma once
 
