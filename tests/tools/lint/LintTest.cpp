@@ -139,6 +139,30 @@ TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
         {"catalogue names a missing file",
          [](const fs::path& p) { fs::remove(p / "sounds/tap.wav"); },
          "aha-lint: sounds/tap.wav: missing file, named by id 20 in sounds.plist (button tap)"},
+        {"dialog text that runs into its button",
+         [](const fs::path& p) {
+             replaceIn(p / "settings.plist", "Go Hi<", "Go Hi Go Hi Go Hi Go Hi<");
+         },
+         "aha-lint: settings.plist: dialog/back_top in Dialog.json runs 4 lines and overlaps "
+         "'btnClose' by 4 (2 wanted) (back dialog)"},
+        {"dialog text that leaves a word alone",
+         [](const fs::path& p) { replaceIn(p / "settings.plist", "Go Hi<", "Go Hi Go<"); },
+         "aha-lint: settings.plist: dialog/back_top in Dialog.json wraps and leaves \"Go\" alone "
+         "on its last line (back dialog)"},
+        {"dialog text wider than its room",
+         [](const fs::path& p) {
+             replaceIn(p / "Dialog.json", "\"imgCard\", \"size\": [40, 40]",
+                       "\"imgCard\", \"size\": [20, 40]");
+         },
+         "aha-lint: settings.plist: dialog/back_top in Dialog.json runs 1 line and passes the "
+         "right edge of its room in 'imgCard' by 8 (back dialog)"},
+        {"dialog text too small on screen",
+         [](const fs::path& p) {
+             replaceIn(p / "Dialog.json", "\"size\": [40, 40],",
+                       "\"size\": [40, 40], \"scale\": 0.5,");
+         },
+         "aha-lint: settings.plist: dialog/back_top in Dialog.json shows at 12.5 px on screen, "
+         "under the 20 px a player can read (scale 'imgDialog' up) (back dialog)"},
         {"scenario that never ends",
          [](const fs::path& p) {
              replaceIn(p / "settings.plist", "<key>finished</key><true/>", "");
@@ -180,6 +204,12 @@ TEST(LintRequirements, ShapeFaultsNameTheirPlace) {
         {R"({"groups": [{"feature": "A", "settings": [{"path": "x", "type": "text",
              "why": "w"}]}]})",
          "unknown 'type' \"text\""},
+        {R"({"groups": [{"feature": "A", "texts": [{"layout": "a.json", "panel": "p",
+             "settings": [], "font": "f.fnt", "why": "w"}]}]})",
+         ".groups[0].texts[0]: 'settings' must name at least one text"},
+        {R"({"groups": [{"feature": "A", "texts": [{"layout": "a.json", "panel": "p",
+             "settings": ["x"], "font": "f.fnt", "align": "middle", "why": "w"}]}]})",
+         "unknown 'align' \"middle\""},
     };
     for (const auto& [json, expected] : cases) {
         std::string error;

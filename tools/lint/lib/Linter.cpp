@@ -24,6 +24,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "tools/lint/lib/PrintfCheck.h"
+#include "tools/lint/lib/TextFit.h"
 
 namespace eng::lint {
 
@@ -104,6 +105,7 @@ public:
             for (const LayoutNeed& l : g.layouts)
                 checkLayout(l);
         checkSettings();
+        checkTexts();
         checkSounds();
         return std::move(faults_);
     }
@@ -469,7 +471,7 @@ private:
         const std::string& file = req_.settingsFile;
         bool needed = false;
         for (const Group& g : req_.groups)
-            needed = needed || !g.settings.empty();
+            needed = needed || !g.settings.empty() || !g.texts.empty();
         if (!needed && req_.scenarioFont.empty())
             return;
         if (!exists(file, "every scene reads its texts and stage data from it"))
@@ -541,6 +543,68 @@ private:
                           why);
                 }
             }
+        }
+    }
+
+    // Texts the code lays out in a panel: built and placed as the game does it, each must fit
+    // its room, keep clear of the buttons and pictures, read at phone size and not leave a word
+    // alone on a line. The layouts' own faults were reported by the layout checks.
+    void checkTexts() {
+        std::map<std::string, ui::WidgetPtr> roots;
+        for (const Group& g : req_.groups) {
+            for (const TextNeed& t : g.texts) {
+                auto known = roots.find(t.layout);
+                if (known == roots.end()) {
+                    ui::WidgetPtr root;
+                    if (FileUtils::getInstance()->isFileExist(t.layout)) {
+                        logOf([&] { root = ui::LayoutReader::widgetFromJsonFile(t.layout); });
+                    }
+                    known = roots.emplace(t.layout, root).first;
+                }
+                if (!known->second) {
+                    fault(t.layout, "missing file", t.why);
+                    continue;
+                }
+                for (const std::string& path : t.settings)
+                    checkText(known->second.get(), t, path);
+            }
+        }
+    }
+
+    bool listedAsSetting(const std::string& path) const {
+        for (const Group& g : req_.groups)
+            for (const SettingNeed& s : g.settings)
+                for (const std::string& listed : s.path.expand())
+                    if (listed == path)
+                        return true;
+        return false;
+    }
+
+    void checkText(ui::Widget* root, const TextNeed& t, const std::string& path) {
+        const Value* v = lookup(path);
+        if (!v || v->getType() != Value::Type::STRING) {
+            // A text the table also lists as a setting has been reported there already.
+            if (!listedAsSetting(path))
+                fault(req_.settingsFile, "missing text " + path + " for " + t.layout, t.why);
+            return;
+        }
+        std::vector<std::pair<std::string, std::string>> versions;  // (how, text)
+        if (t.numbers) {
+            for (int n = t.numbers->first; n <= t.numbers->second; ++n) {
+                std::string text = v->asString();
+                for (size_t at; (at = text.find("%d")) != std::string::npos;)
+                    text.replace(at, 2, std::to_string(n));
+                versions.emplace_back(" with " + std::to_string(n), text);
+            }
+        } else {
+            versions.emplace_back("", v->asString());
+        }
+        for (const auto& [how, text] : versions) {
+            std::vector<std::string> problems = checkTextFit(root, t, text, req_.minTextSize);
+            for (const std::string& problem : problems)
+                fault(req_.settingsFile, path + how + " in " + t.layout + " " + problem, t.why);
+            if (!problems.empty())
+                return;  // the other numbers would only say it again
         }
     }
 
