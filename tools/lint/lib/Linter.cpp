@@ -600,7 +600,8 @@ private:
             versions.emplace_back("", v->asString());
         }
         for (const auto& [how, text] : versions) {
-            std::vector<std::string> problems = checkTextFit(root, t, text, req_.minTextSize);
+            std::vector<std::string> problems =
+                checkTextFit(root, t, text, t.minSize.value_or(req_.minTextSize));
             for (const std::string& problem : problems)
                 fault(req_.settingsFile, path + how + " in " + t.layout + " " + problem, t.why);
             if (!problems.empty())

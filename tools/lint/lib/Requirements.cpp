@@ -250,6 +250,7 @@ Requirements parse(const json& root) {
             if (numbers[0] <= numbers[1])
                 t.numbers =
                     std::make_pair(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]));
+            t.minSize = optNumber(e, "minSize", w);
             t.why = str(e, "why", w);
             group.texts.push_back(std::move(t));
         });

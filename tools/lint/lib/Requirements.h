@@ -90,6 +90,9 @@ struct TextNeed {
     float gap = 0;
     // A format with one %d: checked with every number of the range in its place.
     std::optional<std::pair<int, int>> numbers;
+    // The smallest size on screen for this text instead of the table's minTextSize, for a label
+    // drawn straight on a screen's root, which a layout cannot scale.
+    std::optional<float> minSize;
     std::string why;
 };
 
