@@ -46,21 +46,28 @@ protected:
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(pack_);
         fs::copy(kFixtures / "pack", pack_, fs::copy_options::recursive);
+        sources_ = pack_.string() + "-sources";
+        fs::remove_all(sources_);
+        fs::copy(kFixtures / "sources", sources_, fs::copy_options::recursive);
         std::string error;
         auto req = Requirements::fromFile((kFixtures / "requirements.json").string(), &error);
         ASSERT_TRUE(req) << error;
         req_ = *req;
     }
-    void TearDown() override { fs::remove_all(pack_); }
+    void TearDown() override {
+        fs::remove_all(pack_);
+        fs::remove_all(sources_);
+    }
 
     std::vector<std::string> lint() {
         std::vector<std::string> lines;
-        for (const Fault& f : eng::lint::lintPack(pack_.string(), req_))
+        for (const Fault& f : eng::lint::lintPack(pack_.string(), req_, sources_.string()))
             lines.push_back(f.line());
         return lines;
     }
 
     fs::path pack_;
+    fs::path sources_;  // the art's words, for the glossary
     Requirements req_;
 };
 
@@ -80,6 +87,52 @@ struct BrokenPack {
     std::function<void(const fs::path&)> breakIt;
     const char* expected;  // the whole fault line
 };
+
+TEST_F(LintPack, HoldsEveryTextAgainstTheGlossary) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& pack, const fs::path& sources)> breakIt;
+        const char* expected;
+    } cases[] = {
+        {"a stray form in the settings",
+         [](const fs::path& p, const fs::path&) {
+             replaceIn(p / "settings.plist", "Go Hi<", "Go HiHi<");
+         },
+         "aha-lint: settings.plist: dialog/back_top says \"HiHi\" where the glossary says \"Hi\" "
+         "(the greeting) (one name for each thing)"},
+        {"a stray form on the art",
+         [](const fs::path&, const fs::path& s) {
+             replaceIn(s / "sheets/ui.json", "\"Hi 0\"", "\"HiHi 0\"");
+         },
+         "aha-lint: sheets/ui.json: hint.png text says \"HiHi\" where the glossary says \"Hi\" "
+         "(the greeting) (one name for each thing)"},
+        {"a quoted name no button reads",
+         [](const fs::path& p, const fs::path&) {
+             replaceIn(p / "settings.plist", "Go Hi<", "\"Goo\"<");
+         },
+         "aha-lint: settings.plist: dialog/back_top names \"Goo\", which no button reads and the "
+         "glossary does not know (a text names a button by its words) (one name for each thing)"},
+        {"a button's words may be quoted",
+         [](const fs::path& p, const fs::path&) {
+             replaceIn(p / "settings.plist", "Go Hi<", "\"Go\"<");
+         },
+         ""},
+        {"a glossary name may be quoted",
+         [](const fs::path& p, const fs::path&) {
+             replaceIn(p / "settings.plist", "Go Hi<", "\"Hi\"<");
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(pack_);
+        fs::copy(kFixtures / "pack", pack_, fs::copy_options::recursive);
+        fs::remove_all(sources_);
+        fs::copy(kFixtures / "sources", sources_, fs::copy_options::recursive);
+        c.breakIt(pack_, sources_);
+        EXPECT_EQ(joined(lint()), *c.expected ? std::string(c.expected) + "\n" : "");
+    }
+}
 
 TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
     const BrokenPack cases[] = {

@@ -73,7 +73,8 @@ std::string describeCodePoint(char16_t unit) {
 
 class Lint {
 public:
-    Lint(const std::string& packDir, const Requirements& req) : req_(req) {
+    Lint(const std::string& packDir, const Requirements& req, const std::string& sourcesDir)
+        : req_(req), sourcesDir_(sourcesDir) {
         resetEngineCaches();
         FileUtils::getInstance()->setSearchPaths({packDir});
     }
@@ -106,6 +107,7 @@ public:
                 checkLayout(l);
         checkSettings();
         checkTexts();
+        checkGlossaryNames();
         checkSounds();
         return std::move(faults_);
     }
@@ -354,10 +356,14 @@ private:
         if (auto* text = dynamic_cast<ui::Text*>(node)) {
             if (!text->getFntFile().empty())
                 checkGlyphs(text->getFntFile(), text->getString(), user, l.why, false);
+            packTexts_.push_back({l.path, "widget '" + node->getName() + "'", text->getString()});
         } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
             Label* title = button->getTitleLabel();
             if (title && !title->getBMFontFilePath().empty())
                 checkGlyphs(title->getBMFontFilePath(), title->getString(), user, l.why, false);
+            if (title)
+                packTexts_.push_back(
+                    {l.path, "widget '" + node->getName() + "'", title->getString()});
         }
         for (const NodePtr& child : node->getChildren()) {
             // The text widget's own label is its look, not another text.
@@ -609,6 +615,31 @@ private:
         }
     }
 
+    // Every string of the settings, with its path of keys.
+    void settingsTexts(const ValueMap& map, const std::string& at) {
+        for (const auto& [key, value] : map) {
+            const std::string path = at.empty() ? key : at + "/" + key;
+            if (value.getType() == Value::Type::STRING)
+                packTexts_.push_back({req_.settingsFile, path, value.asString()});
+            else if (value.getType() == Value::Type::MAP)
+                settingsTexts(value.asValueMap(), path);
+        }
+    }
+
+    void checkGlossaryNames() {
+        if (req_.glossary.names.empty())
+            return;
+        settingsTexts(settings_, "");
+        std::set<std::string> buttons;
+        std::vector<PlacedText> art;
+        if (!sourcesDir_.empty())
+            art = artTexts(sourcesDir_, buttons);
+        for (const GlossaryFault& f :
+             checkGlossary(req_.glossary, packTexts_, art, buttons, !sourcesDir_.empty())) {
+            fault(f.file, f.what, "one name for each thing");
+        }
+    }
+
     void checkSounds() {
         // id -> why; the table's ids first, then those the scenarios cue.
         std::map<int, std::string> ids;
@@ -644,7 +675,9 @@ private:
     }
 
     const Requirements& req_;
+    const std::string sourcesDir_;
     std::vector<Fault> faults_;
+    std::vector<PlacedText> packTexts_;  // for the glossary
     std::set<std::string> sheetsTried_;
     std::map<std::string, std::shared_ptr<BMFont>> fonts_;
     ValueMap settings_;
@@ -653,8 +686,9 @@ private:
 
 }  // namespace
 
-std::vector<Fault> lintPack(const std::string& packDir, const Requirements& requirements) {
-    return Lint(packDir, requirements).run();
+std::vector<Fault> lintPack(const std::string& packDir, const Requirements& requirements,
+                            const std::string& sourcesDir) {
+    return Lint(packDir, requirements, sourcesDir).run();
 }
 
 }  // namespace eng::lint

@@ -170,6 +170,17 @@ Requirements parse(const json& root) {
         req.scenarioKey = str(root, "scenarioKey", top);
     req.scenarioFont = str(root, "scenarioFont", top, false);
     req.minTextSize = optNumber(root, "minTextSize", top).value_or(0);
+    if (root.contains("glossary")) {
+        const json& g = root["glossary"];
+        if (!g.is_object())
+            fail("glossary", "must be an object");
+        forEach(g, "names", "glossary", [&](const json& e, const std::string& w) {
+            GlossaryName name{str(e, "use", w), strings(e, "not", w), str(e, "what", w)};
+            if (name.use.empty() || name.not_.empty())
+                fail(w, "needs a 'use' and at least one form it must 'not' be");
+            req.glossary.names.push_back(std::move(name));
+        });
+    }
     if (!root.contains("groups"))
         fail(top, "'groups' is missing");
     forEach(root, "groups", "", [&](const json& g, const std::string& at) {

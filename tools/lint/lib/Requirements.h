@@ -8,6 +8,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/nodes/TextAlignment.h"
+#include "tools/lint/lib/Glossary.h"
 
 namespace eng::lint {
 
@@ -124,6 +125,8 @@ struct Requirements {
     std::string scenarioFont;
     // The smallest size a laid-out text may show at on screen, in design pixels (0: any).
     float minTextSize = 0;
+    // One name for each thing; every text of the pack and of the art is held against it.
+    Glossary glossary;
     std::vector<Group> groups;
 
     // Reads and checks the table's own shape. On a fault: nullopt and *error names the place
