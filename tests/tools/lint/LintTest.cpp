@@ -216,6 +216,17 @@ TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
          },
          "aha-lint: settings.plist: dialog/back_top in Dialog.json shows at 12.5 px on screen, "
          "under the 20 px a player can read (scale 'imgDialog' up) (back dialog)"},
+        {"a story line another story already says",
+         [](const fs::path& p) {
+             const std::string story =
+                 "<dict><key>1</key><dict><key>contents</key><string>Go Hi</string>"
+                 "<key>finished</key><true/></dict></dict>";
+             replaceIn(p / "settings.plist", "<key>scenario</key>\n    <dict>",
+                       "<key>scenario</key>\n    <dict><key>101</key>" + story + "<key>102</key>" +
+                           story);
+         },
+         "aha-lint: settings.plist: entry scenario/102/1 repeats scenario/101/1 word for word "
+         "(each photo's story tells its own facts)"},
         {"scenario that never ends",
          [](const fs::path& p) {
              replaceIn(p / "settings.plist", "<key>finished</key><true/>", "");

@@ -519,6 +519,15 @@ private:
                 if (auto c = line.find("contents"); c != line.end() && !req_.scenarioFont.empty())
                     checkGlyphs(req_.scenarioFont, c->second.asString(), file + " " + at, why,
                                 false);
+                // A stage's story (scenario 100 + N) tells its own photo: a line another story
+                // already says reads as a slip to anyone who plays them both.
+                if (auto c = line.find("contents"); c != line.end() && isStory(number)) {
+                    auto [seen, fresh] = storyLines_.emplace(c->second.asString(), at);
+                    if (!fresh) {
+                        fault(file, "entry " + at + " repeats " + seen->second + " word for word",
+                              "each photo's story tells its own facts");
+                    }
+                }
                 if (auto n = line.find("navi"); n != line.end()) {
                     const ValueMap& navi = n->second.asValueMap();
                     auto p = navi.find("position");
@@ -640,6 +649,11 @@ private:
         }
     }
 
+    static bool isStory(const std::string& number) {
+        return number.size() == 3 && std::all_of(number.begin(), number.end(), ::isdigit) &&
+               std::stoi(number) > 100;
+    }
+
     void checkSounds() {
         // id -> why; the table's ids first, then those the scenarios cue.
         std::map<int, std::string> ids;
@@ -681,7 +695,8 @@ private:
     std::set<std::string> sheetsTried_;
     std::map<std::string, std::shared_ptr<BMFont>> fonts_;
     ValueMap settings_;
-    std::map<int, std::string> cues_;  // sound id -> first line that cues it
+    std::map<int, std::string> cues_;                // sound id -> first line that cues it
+    std::map<std::string, std::string> storyLines_;  // a story's line -> where it first is
 };
 
 }  // namespace
