@@ -4,7 +4,7 @@ SANITIZE ?= build-sanitize
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test sanitize bench clean format assets run
+.PHONY: all deps configure test sanitize bench clean format format-check assets run
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -56,6 +56,10 @@ run: assets
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+# CI's check that every source file is in the house style (make format mends it).
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE)

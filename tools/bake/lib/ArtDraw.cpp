@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
 
 using RectPath = void (*)(cairo_t*, double, double, double, double, double);

@@ -20,7 +20,6 @@ namespace {
 
 // ---- palette ---------------------------------------------------------------------------------
 
-
 // Mina's own colours.
 constexpr Color4B kSkin{255, 226, 204, 255};
 constexpr Color4B kSkinShade{240, 196, 170, 255};

@@ -25,7 +25,8 @@ public:
     static constexpr const char* kStagePattern = "stages/*.json";
 
     // The base set, the config's extra characters, and every text of every settings plist,
-    // layout and stage story under ctx's src folder. Unreadable sources are reported through ctx.fail().
+    // layout and stage story under ctx's src folder. Unreadable sources are reported through
+    // ctx.fail().
     static GlyphSet collectGlyphs(const FontConfig& config, BakeContext& ctx);
 
     // One message per text and character the face cannot draw (or a bitmap font cannot hold:
