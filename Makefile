@@ -58,7 +58,7 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 # CI's check that every source file is in the house style (make format mends it).
-format-check:
+format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 
 clean:
