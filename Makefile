@@ -57,8 +57,7 @@ run: assets
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
-# Fails, naming the files, when any source is not as the repo's .clang-format has it (make format
-# mends them). CI runs it first.
+# CI's check that every source file is in the house style (make format mends it).
 format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "AhaRun.h"
 
@@ -138,13 +140,48 @@ TEST_F(GameStartTest, TheBackgroundStopsGameTime) {
     EXPECT_EQ(countOf(r, "clearBadge"), 2) << "at start and on coming back";
 }
 
-TEST_F(GameStartTest, AMonkeyOnEverySceneBreaksNothing) {
-    for (const char* scene : {"splash", "loading", "top"}) {
-        AhaRun run;
-        const AhaResult r = run.play("", {"--start", scene, "--monkey", "1500", "--seed", "7"});
-        EXPECT_EQ(r.exitCode, 0) << scene << r.describe();
+// From every scene, on a fresh install and on a well-played one (every tutorial seen, lines
+// open, points to spend), where the monkey reaches dialogs, doors and titles. One case each, so
+// ctest runs them side by side.
+struct MonkeyCase {
+    const char* scene;
+    bool played;
+};
+
+class MonkeyTest : public GameStartTest, public ::testing::WithParamInterface<MonkeyCase> {};
+
+TEST_P(MonkeyTest, AThousandRandomTouchesBreakNothing) {
+    const MonkeyCase& c = GetParam();
+    if (c.played) {
+        for (const char* key :
+             {"tutorial01_end", "tutorial02_end", "tutorial03_end", "tutorial04_end",
+              "tutorial05_end", "tutorial_end", "stage_release_line1", "stage_release_line2",
+              "stage_clear1", "stage_clear2", "stage_clear3", "stage_clear4", "stage_clear5"}) {
+            ASSERT_EQ(aha.store({"set", key, "true"}).exitCode, 0);
+        }
+        ASSERT_EQ(aha.store({"set", "point", "12"}).exitCode, 0);
     }
+    const AhaResult r = aha.play("", {"--start", c.scene, "--stage", "3", "--monkey", "1000",
+                                      "--seed", c.played ? "29" : "7"});
+    EXPECT_EQ(r.exitCode, 0) << c.scene << (c.played ? " played" : " fresh") << r.describe();
 }
+
+std::vector<MonkeyCase> monkeyCases() {
+    std::vector<MonkeyCase> cases;
+    for (bool played : {false, true}) {
+        for (const char* scene :
+             {"splash", "loading", "top", "stage_select", "play", "detail", "shop", "title"}) {
+            cases.push_back({scene, played});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, MonkeyTest, ::testing::ValuesIn(monkeyCases()),
+                         [](const ::testing::TestParamInfo<MonkeyCase>& info) {
+                             return std::string(info.param.scene) +
+                                    (info.param.played ? "_played" : "_fresh");
+                         });
 
 }  // namespace
 }  // namespace aha::play

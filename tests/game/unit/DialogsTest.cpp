@@ -23,17 +23,7 @@ protected:
             GTEST_SKIP() << "no baked pack at " << AHA_PACK_DIR;
         }
     }
-    // The base names of the effects played since the last clear.
-    std::vector<std::string> effects() {
-        std::vector<std::string> names;
-        for (const auto& c : audio.calls()) {
-            if (c.kind == Kind::PlayEffect) {
-                std::string name = c.path.substr(c.path.rfind('/') + 1);
-                names.push_back(name.substr(0, name.rfind('.')));
-            }
-        }
-        return names;
-    }
+    std::vector<std::string> effects() { return effectNames(); }
     // A running gauge: the tick counts its calls.
     void runGauge() {
         GameManager::getInstance()->timeGaugeRunning = true;

@@ -18,18 +18,7 @@ protected:
             GTEST_SKIP() << "no baked pack at " << AHA_PACK_DIR;
         }
     }
-    // The effects played since the last clear.
-    std::vector<std::string> played() {
-        std::vector<std::string> names;
-        for (const auto& c : audio.calls()) {
-            if (c.kind == Kind::PlayEffect) {
-                // The base name: the catalogue may change the format, not the sound.
-                std::string name = c.path.substr(c.path.rfind('/') + 1);
-                names.push_back(name.substr(0, name.rfind('.')));
-            }
-        }
-        return names;
-    }
+    std::vector<std::string> played() { return effectNames(); }
     // The centre of btnCall in window pixels (640 x 1136: one unit is one pixel, y down).
     eng::Vec2 callButton() {
         auto* root = layer->getChildByTag(Ending::kTag);

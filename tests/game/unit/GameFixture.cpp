@@ -6,6 +6,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
 
 namespace fs = std::filesystem;
@@ -38,4 +39,25 @@ void GameFixture::TearDown() {
 
 void GameFixture::useAssets(const std::string& dir) {
     eng::FileUtils::getInstance()->setSearchPaths({dir});
+}
+
+void GameFixture::setWindow(float width, float height) {
+    auto* director = eng::Director::getInstance();
+    director->setFrameSize(eng::Size(width, height));
+    const bool wide = static_cast<double>(width / height) > GameApp::kAspectThreshold;
+    director->setDesignResolutionSize(
+        GameApp::kDesignWidth, GameApp::kDesignHeight,
+        wide ? eng::ResolutionPolicy::ShowAll : eng::ResolutionPolicy::FixedWidth);
+}
+
+std::vector<std::string> GameFixture::effectNames() const {
+    std::vector<std::string> names;
+    for (const auto& c : audio.calls()) {
+        if (c.kind == eng::RecordingAudioEngine::Kind::PlayEffect) {
+            // The base name: the catalogue may change the format, not the sound.
+            std::string name = c.path.substr(c.path.rfind('/') + 1);
+            names.push_back(name.substr(0, name.rfind('.')));
+        }
+    }
+    return names;
 }

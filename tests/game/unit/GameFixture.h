@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/platform/RecordingAudioEngine.h"
 #include "engine/store/Store.h"
@@ -18,6 +19,10 @@ protected:
     void useAssets(const std::string& dir);
     static std::string fixtures();
     eng::Store* store() { return eng::Store::getInstance(); }
+    // A screen of this many pixels under the game's resolution policy.
+    static void setWindow(float width, float height);
+    // The base names of the sound effects played since audio.clear() ("se_tap").
+    std::vector<std::string> effectNames() const;
 
     eng::RecordingAudioEngine audio;
     std::string dataDir;

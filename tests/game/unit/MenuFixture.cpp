@@ -65,12 +65,8 @@ void MenuFixture::TearDown() {
 }
 
 Common* MenuFixture::bootScene(const std::string& name, float width, float height) {
+    setWindow(width, height);
     auto* director = eng::Director::getInstance();
-    director->setFrameSize(eng::Size(width, height));
-    const bool wide = static_cast<double>(width / height) > GameApp::kAspectThreshold;
-    director->setDesignResolutionSize(
-        GameApp::kDesignWidth, GameApp::kDesignHeight,
-        wide ? eng::ResolutionPolicy::ShowAll : eng::ResolutionPolicy::FixedWidth);
     GameManager::getInstance()->sceneId = SceneFactory::sceneIdOf(name);
     scene = SceneFactory::create(name);
     layer = nullptr;

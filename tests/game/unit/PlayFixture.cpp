@@ -45,12 +45,7 @@ void PlayFixture::seeAllTutorials() {
 }
 
 void PlayFixture::prepare(int stage, int origin, float width, float height) {
-    auto* director = eng::Director::getInstance();
-    director->setFrameSize(eng::Size(width, height));
-    const bool wide = static_cast<double>(width / height) > GameApp::kAspectThreshold;
-    director->setDesignResolutionSize(
-        GameApp::kDesignWidth, GameApp::kDesignHeight,
-        wide ? eng::ResolutionPolicy::ShowAll : eng::ResolutionPolicy::FixedWidth);
+    setWindow(width, height);
     GameManager* game = GameManager::getInstance();
     game->stage = stage;
     game->startOrigin = origin;

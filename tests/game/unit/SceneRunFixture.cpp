@@ -25,12 +25,8 @@ void SceneRunFixture::SetUp() {
 }
 
 Common& SceneRunFixture::run(const std::string& name, float width, float height) {
+    setWindow(width, height);
     auto* director = eng::Director::getInstance();
-    director->setFrameSize(eng::Size(width, height));
-    const bool wide = static_cast<double>(width / height) > GameApp::kAspectThreshold;
-    director->setDesignResolutionSize(
-        GameApp::kDesignWidth, GameApp::kDesignHeight,
-        wide ? eng::ResolutionPolicy::ShowAll : eng::ResolutionPolicy::FixedWidth);
     GameManager::getInstance()->sceneId = SceneFactory::sceneIdOf(name);
     scene = SceneFactory::create(name);
     director->runWithScene(scene);

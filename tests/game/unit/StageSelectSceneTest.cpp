@@ -295,7 +295,9 @@ TEST_F(BoardMessageTest, TheEndingLeavesAMessageUnderTheBoard) {
         const std::string expected =
             c.expected ? c.expected : StageText::format(packMessage(), c.stage);
         EXPECT_EQ(message()->getString(), expected);
-        EXPECT_NE(expected.find(std::to_string(c.stage)), std::string::npos) << expected;
+        if ((c.text ? std::string(c.text) : packMessage()).find("%d") != std::string::npos) {
+            EXPECT_NE(expected.find(std::to_string(c.stage)), std::string::npos) << expected;
+        }
         EXPECT_EQ(message()->getPosition(), eng::Vec2(320, 1136 - 730));
         EXPECT_EQ(message()->getAnchorPoint(), eng::Vec2(0.5f, 1));
         EXPECT_EQ(message()->getMaxLineWidth(), 640 - 50);

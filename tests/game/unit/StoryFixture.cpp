@@ -99,12 +99,8 @@ std::vector<eng::RecordingHostBridge::Call> StoryFixture::hostCalls(const std::s
 }
 
 StoryLayer& StoryFixture::boot(float width, float height) {
+    setWindow(width, height);
     auto* director = eng::Director::getInstance();
-    director->setFrameSize(eng::Size(width, height));
-    const bool wide = static_cast<double>(width / height) > GameApp::kAspectThreshold;
-    director->setDesignResolutionSize(
-        GameApp::kDesignWidth, GameApp::kDesignHeight,
-        wide ? eng::ResolutionPolicy::ShowAll : eng::ResolutionPolicy::FixedWidth);
     scene = Common::createScene<StoryLayer>("story");
     layer = static_cast<StoryLayer*>(scene->getChildren().front().get());
     director->runWithScene(scene);

@@ -85,6 +85,7 @@ TEST(PhotoEdit, EachOperationChangesOnlyInsideItsMask) {
         {"exposure", R"({"op": "exposure", "factor": 0.3, "mask": {"ellipse": [60, 40, 6, 6]}})",
          60, 40},
         {"mirror", R"({"op": "mirror", "axis": 40, "mask": {"ellipse": [36, 30, 6, 6]}})", 37, 30},
+        {"fill", R"({"op": "fill", "mask": {"ellipse": [55, 25, 8, 8]}})", 55, 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +110,54 @@ TEST(PhotoEdit, CloneCopiesTheSourcePixelsExactlyInTheMaskCentre) {
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(after.at(20, 10)[k], before.at(60, 10)[k]);
     }
+}
+
+// The green square on the blue half vanishes into the blue around it: no copied patch, no
+// smudge of the thing itself, only the colours of its rim.
+TEST(PhotoEdit, FillLeavesOnlyTheColoursAroundTheThing) {
+    const Photo before = fixture();
+    Photo after = before;
+    edit(R"({"op": "fill", "mask": {"polygon": [[47, 17], [63, 17], [63, 33], [47, 33]],
+        "feather": 2}})")
+        .apply(after);
+    EXPECT_EQ(maxDiff(after, before, 70, 25), 0) << "outside the mask";
+    for (auto [x, y] : {std::pair{50, 20}, {55, 25}, {59, 29}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_LE(std::abs(after.at(x, y)[0] - 30), 1);
+        EXPECT_LE(std::abs(after.at(x, y)[1] - 40), 1);
+        EXPECT_LE(std::abs(after.at(x, y)[2] - 200), 1);
+    }
+}
+
+// What the except mask covers is neither filled nor pulled from: a red bar through the green
+// square stays red, and the blue fill around it takes nothing of its colour.
+TEST(PhotoEdit, FillLeavesItsExceptMaskAlone) {
+    Photo before = fixture();
+    for (int x = 44; x < 66; ++x) {
+        for (int y = 24; y < 26; ++y) {
+            uint8_t* p = before.at(x, y);
+            p[0] = 250, p[1] = 10, p[2] = 10;
+        }
+    }
+    Photo after = before;
+    edit(R"({"op": "fill", "mask": {"polygon": [[47, 17], [63, 17], [63, 33], [47, 33]],
+        "feather": 2}, "except": {"polygon": [[40, 24], [70, 24], [70, 26], [40, 26]],
+        "feather": 0}})")
+        .apply(after);
+    EXPECT_EQ(maxDiff(after, before, 55, 24), 0) << "the bar is kept";
+    EXPECT_LE(std::abs(after.at(55, 21)[2] - 200), 1) << "the fill above is blue";
+    EXPECT_LE(std::abs(after.at(55, 21)[0] - 30), 1) << "with none of the bar's red";
+}
+
+TEST(ChangeMask, FadeRunsFromFullStrengthToNothingAlongItsLine) {
+    const RenderedMask m = renderMask(R"({"polygon": [[0, 0], [80, 0], [80, 60], [0, 60]],
+        "feather": 0, "fade": {"from": [40, 10], "to": [40, 50]}})");
+    EXPECT_FLOAT_EQ(m.at(40, 5), 1.0f);  // before the start: full
+    EXPECT_FLOAT_EQ(m.at(10, 9), 1.0f);  // sideways makes no difference
+    EXPECT_GT(m.at(40, 30), 0.3f);       // half way: easing
+    EXPECT_LT(m.at(40, 30), 0.7f);
+    EXPECT_GT(m.at(40, 20), m.at(40, 40));
+    EXPECT_FLOAT_EQ(m.at(40, 55), 0.0f);  // past the end: nothing
 }
 
 TEST(ChangeMask, SoftEdgeFadesAcrossTheFeather) {
@@ -153,6 +202,11 @@ TEST(PhotoEdit, MalformedEditsAreRefusedWithTheMemberNamed) {
          "factor"},
         {R"({"op": "tint", "color": [1, 2], "mask": {"ellipse": [1, 1, 1, 1]}})", "color"},
         {R"({"op": "mirror", "mask": {"ellipse": [1, 1, 1, 1]}})", "axis"},
+        {R"({"op": "fill", "mask": {"ellipse": [1, 1, 1, 1]}, "except": {"ellipse": [1, 1]}})",
+         "except"},
+        {R"({"op": "hue", "mask": {"ellipse": [1, 1, 1, 1], "fade": {"from": [1, 1],
+            "to": [1, 1]}}})",
+         "fade"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);

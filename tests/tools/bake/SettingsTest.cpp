@@ -178,9 +178,11 @@ TEST(SettingsFile, EntriesHaveTheKindsTheGameReads) {
 }
 
 // Formatted texts go to printf with one int; a stray conversion there reads garbage. The
-// others are shown as they stand, where "%%" would show up doubled.
+// others are shown as they stand, where "%%" would show up doubled. The board's message
+// (dialog/stage_select) is formatted too but names no number: the board is also reached with no
+// stage (0), and "photo 0" reads as a fault.
 TEST(SettingsFile, EveryTextIsDrawableAndPrintfSafe) {
-    const std::set<std::string> formatted = {"dialog/share_foot_text", "dialog/stage_select"};
+    const std::set<std::string> formatted = {"dialog/share_foot_text"};
     std::set<std::string> seenFormatted;
     forEachText(Value(loaded().map), "", [&](const std::string& path, const std::string& text) {
         SCOPED_TRACE(path);

@@ -1,5 +1,6 @@
-// The sound bake: WAV files the mixer can play, a catalogue the engine reads, effects that start
-// and end in silence, music loops without a seam, and the same bytes on every bake.
+// The sound bake: Ogg Vorbis (and WAV) files the mixer can play, a catalogue the engine reads,
+// effects that start and end in silence at one loudness without DC, music loops without a seam,
+// and the same bytes on every bake.
 #include <gtest/gtest.h>
 #include "tests/tools/bake/BakeTestFiles.h"
 
@@ -16,8 +17,11 @@
 #include "tools/bake/lib/Baker.h"
 #include "tools/bake/lib/SoundBaker.h"
 #include "tools/bake/lib/SoundEffects.h"
+#include "tools/bake/lib/SoundLevel.h"
 #include "tools/bake/lib/SoundMusic.h"
 #include "tools/bake/lib/SoundScore.h"
+#include "tools/bake/lib/SoundSeam.h"
+#include "tools/bake/lib/SoundVorbis.h"
 #include "tools/bake/lib/SoundWav.h"
 
 namespace fs = std::filesystem;
@@ -37,11 +41,42 @@ fs::path freshDir(const std::string& name) {
     return d;
 }
 
-SoundPcm loadWav(const fs::path& p) {
-    SoundPcm pcm;
+// What the player hears: an Ogg Vorbis file decoded, as float channels.
+struct Heard {
+    int sampleRate = 0;
+    std::vector<eng::sound::Mono> channels;
+    size_t frames() const { return channels.empty() ? 0 : channels.front().size(); }
+    std::vector<const eng::sound::Mono*> pointers() const {
+        std::vector<const eng::sound::Mono*> out;
+        for (const auto& c : channels) {
+            out.push_back(&c);
+        }
+        return out;
+    }
+};
+
+Heard loadOgg(const fs::path& p) {
+    Heard heard;
     std::string error;
-    EXPECT_TRUE(eng::sound::decodeWav(readFile(p), pcm, error)) << p << ": " << error;
-    return pcm;
+    EXPECT_TRUE(eng::sound::decodeVorbis(readFile(p), heard.channels, heard.sampleRate, error))
+        << p << ": " << error;
+    return heard;
+}
+
+double peakDbOf(const Heard& heard) {
+    float p = 0.0f;
+    for (const auto& c : heard.channels) {
+        p = std::max(p, eng::sound::peakOf(c));
+    }
+    return 20.0 * std::log10(std::max(p, 1e-6f));
+}
+
+double meanOf(const eng::sound::Mono& x) {
+    double sum = 0.0;
+    for (float v : x) {
+        sum += v;
+    }
+    return x.empty() ? 0.0 : sum / double(x.size());
 }
 
 int sampleAt(const SoundPcm& pcm, size_t frame, int ch) {
@@ -56,34 +91,6 @@ int peakIn(const SoundPcm& pcm, size_t from, size_t to) {
         }
     }
     return p;
-}
-
-size_t clippedSamples(const SoundPcm& pcm) {
-    return size_t(std::count_if(pcm.samples.begin(), pcm.samples.end(),
-                                [](int16_t s) { return s >= 32767 || s <= -32767; }));
-}
-
-// A seam shows as a jump from the last frame to the first far larger than the steps around
-// it, or as a level drop at the start where the folded-back tail is missing.
-std::string seamOf(const SoundPcm& pcm) {
-    const size_t n = pcm.frames(), near = 441;  // 10 ms each side
-    if (n < 4 * near) {
-        return "too short";
-    }
-    for (int ch = 0; ch < pcm.channels; ++ch) {
-        int local = 0;
-        for (size_t f = 0; f + 1 < near; ++f) {
-            local = std::max(local, std::abs(sampleAt(pcm, f + 1, ch) - sampleAt(pcm, f, ch)));
-            local = std::max(local,
-                             std::abs(sampleAt(pcm, n - 1 - f, ch) - sampleAt(pcm, n - 2 - f, ch)));
-        }
-        const int jump = std::abs(sampleAt(pcm, 0, ch) - sampleAt(pcm, n - 1, ch));
-        if (jump > local * 3 / 2 + 16) {
-            return "channel " + std::to_string(ch) + ": jump " + std::to_string(jump) +
-                   " against steps up to " + std::to_string(local);
-        }
-    }
-    return "";
 }
 
 double peakDb(const SoundPcm& pcm) {
@@ -213,13 +220,12 @@ TEST(SoundMusic, FoldedTailMakesTheLoopSeamless) {
     const auto loop = eng::sound::renderMusic(score, 7);
     const SoundPcm pcm = eng::sound::toPcm({&loop.left, &loop.right});
     EXPECT_EQ(pcm.frames(), size_t(std::llround(8 * 0.4 * 44100)));
-    EXPECT_EQ(seamOf(pcm), "");
+    EXPECT_EQ(eng::sound::loopSeamFault({&loop.left, &loop.right}), "");
     EXPECT_NEAR(peakDb(pcm), -1.0, 0.1);
 
-    // The check itself must see a seam: the same loop cut short mid-note has one.
-    SoundPcm cut = pcm;
-    cut.samples.resize(cut.samples.size() - 2 * 9001);
-    EXPECT_NE(seamOf(cut), "");
+    // The same loop cut short mid-note has a seam.
+    eng::sound::Mono cut(loop.left.begin(), loop.left.end() - 9001);
+    EXPECT_NE(eng::sound::loopSeamFault({&cut}), "");
 }
 
 // One bake of the game's real sources, shared by the checks below.
@@ -260,11 +266,12 @@ TEST_F(GameSounds, CatalogueHasEveryIdAndItsFile) {
     const auto ids = catalogue();
     for (const auto& [id, music] : kGameIds) {
         ASSERT_TRUE(ids.count(id)) << "id " << id;
-        const SoundPcm pcm = loadWav(*out_ / ids.at(id));
-        EXPECT_EQ(pcm.sampleRate, 44100) << id;
-        EXPECT_EQ(pcm.channels, music ? 2 : 1) << id;
-        EXPECT_GT(pcm.frames(), 0u) << id;
-        EXPECT_LE(clippedSamples(pcm), 2u) << id;
+        EXPECT_TRUE(ids.at(id).ends_with(".ogg")) << ids.at(id);
+        const Heard heard = loadOgg(*out_ / ids.at(id));
+        EXPECT_EQ(heard.sampleRate, 44100) << id;
+        EXPECT_EQ(heard.channels.size(), music ? 2u : 1u) << id;
+        EXPECT_GT(heard.frames(), 0u) << id;
+        EXPECT_LT(peakDbOf(heard), 0.0) << id << " clips";
     }
     EXPECT_EQ(ids.size(), kGameIds.size());
 }
@@ -273,36 +280,141 @@ TEST_F(GameSounds, MusicLoopsAreSeamlessAndLevel) {
     ASSERT_TRUE(ok_);
     const auto ids = catalogue();
     for (int id : {1, 2, 3}) {
-        const SoundPcm pcm = loadWav(*out_ / ids.at(id));
-        const double seconds = double(pcm.frames()) / 44100.0;
+        const Heard heard = loadOgg(*out_ / ids.at(id));
+        const double seconds = double(heard.frames()) / 44100.0;
         EXPECT_GE(seconds, 30.0) << id;
         EXPECT_LE(seconds, 45.0) << id;
-        EXPECT_EQ(seamOf(pcm), "") << id;
-        EXPECT_NEAR(peakDb(pcm), -1.0, 0.2) << id;
+        EXPECT_EQ(eng::sound::loopSeamFault(heard.pointers()), "") << id;
+        EXPECT_NEAR(peakDbOf(heard), -1.0, 0.5) << id;
+        for (const auto& c : heard.channels) {
+            EXPECT_NEAR(meanOf(c), 0.0, 1e-3) << id << " has DC";
+        }
     }
 }
 
 TEST_F(GameSounds, EffectsAreShortCleanAndLevel) {
     ASSERT_TRUE(ok_);
     const auto ids = catalogue();
-    const size_t edge = 88;  // 2 ms
-    const int quiet = 3277;  // -20 dBFS
+    const size_t edge = 88;    // 2 ms
+    const float quiet = 0.1f;  // -20 dBFS
     for (const auto& [id, music] : kGameIds) {
         if (music) {
             continue;
         }
-        const SoundPcm pcm = loadWav(*out_ / ids.at(id));
-        const double seconds = double(pcm.frames()) / 44100.0;
-        EXPECT_NEAR(peakDb(pcm), -3.0, 0.2) << id;
+        const Heard heard = loadOgg(*out_ / ids.at(id));
+        const eng::sound::Mono& x = heard.channels.front();
+        const double seconds = double(heard.frames()) / 44100.0;
+        EXPECT_NEAR(eng::sound::momentaryLoudnessDb(x), eng::sound::kEffectLoudnessDb,
+                    eng::sound::kEffectLoudnessToleranceDb)
+            << id;
+        EXPECT_NEAR(meanOf(x), 0.0, 2e-3) << id << " has DC";
         if (id == kLoopingEffect) {
             EXPECT_NEAR(seconds, 4.0, 0.5);
-            EXPECT_EQ(seamOf(pcm), "");
+            EXPECT_EQ(eng::sound::loopSeamFault(heard.pointers()), "");
             continue;
         }
         EXPECT_LE(seconds, 3.0) << id;
-        EXPECT_LT(peakIn(pcm, 0, edge), quiet) << id << " starts loud";
-        EXPECT_LT(peakIn(pcm, pcm.frames() - edge, pcm.frames()), quiet / 10) << id << " ends loud";
+        // The fade-in keeps the first half millisecond near silence, the fade-out the last 2.
+        float start = 0.0f, end = 0.0f;
+        for (size_t i = 0; i < edge; ++i) {
+            if (i < edge / 4) {
+                start = std::max(start, std::fabs(x[i]));
+            }
+            end = std::max(end, std::fabs(x[x.size() - 1 - i]));
+        }
+        EXPECT_LT(start, quiet) << id << " starts loud";
+        EXPECT_LT(end, quiet / 10) << id << " ends loud";
     }
+}
+
+// The loudness rule on made-up sounds: a quiet and a loud tone come out at the same loudness,
+// a click is held under the ceiling, and a spike far sharper than any effect is refused.
+TEST(SoundLevel, EffectsCometoOneLoudnessUnderTheCeiling) {
+    auto tone = [](float level, double seconds) {
+        eng::sound::Mono x(size_t(seconds * 44100));
+        for (size_t i = 0; i < x.size(); ++i) {
+            x[i] = level * float(std::sin(2 * M_PI * 440.0 * double(i) / 44100.0));
+        }
+        return x;
+    };
+    std::string error;
+    for (float level : {0.01f, 0.9f}) {
+        eng::sound::Mono x = tone(level, 0.5);
+        ASSERT_TRUE(eng::sound::normaliseLoudness(x, -13.0, -1.0, error)) << error;
+        EXPECT_NEAR(eng::sound::momentaryLoudnessDb(x), -13.0, 0.05) << level;
+    }
+    // A soft tone with a click: the click is limited, the tone keeps the loudness.
+    eng::sound::Mono clicked = tone(0.05f, 0.5);
+    clicked[1000] = 0.2f;
+    ASSERT_TRUE(eng::sound::normaliseLoudness(clicked, -13.0, -1.0, error)) << error;
+    EXPECT_LE(eng::sound::peakOf(clicked), eng::sound::dbToGain(-1.0) + 1e-4f);
+    EXPECT_NEAR(eng::sound::momentaryLoudnessDb(clicked), -13.0, 0.1);
+    // A lone spike in near silence would need it squashed by far more than the rule allows.
+    eng::sound::Mono spike(22050, 0.0f);
+    spike[100] = 0.5f;
+    EXPECT_FALSE(eng::sound::normaliseLoudness(spike, -13.0, -1.0, error));
+    EXPECT_NE(error.find("too sharp"), std::string::npos) << error;
+    eng::sound::Mono silence(1000, 0.0f);
+    EXPECT_FALSE(eng::sound::normaliseLoudness(silence, -13.0, -1.0, error));
+}
+
+TEST(SoundLevel, DcIsTakenOut) {
+    eng::sound::Mono x(44100);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = 0.14f + 0.3f * float(std::sin(2 * M_PI * 300.0 * double(i) / 44100.0));
+    }
+    eng::sound::Mono loop = x;
+    eng::sound::removeDc(x);
+    double tail = 0.0;  // past the blocker's settling
+    for (size_t i = 22050; i < x.size(); ++i) {
+        tail += x[i];
+    }
+    EXPECT_NEAR(tail / 22050.0, 0.0, 1e-3);
+    eng::sound::removeMean(loop);
+    EXPECT_NEAR(meanOf(loop), 0.0, 1e-6);
+}
+
+// The seam check itself: a sine loop of whole cycles joins cleanly; cut short it jumps, and a
+// loop whose last 20 ms fall silent drops in level.
+TEST(SoundSeam, SeesJumpsAndLevelSteps) {
+    eng::sound::Mono x(44100);  // 1 s of 441 Hz: 441 whole cycles
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = 0.5f * float(std::sin(2 * M_PI * 441.0 * double(i) / 44100.0));
+    }
+    EXPECT_EQ(eng::sound::loopSeamFault({&x}), "");
+    eng::sound::Mono cut(x.begin(), x.begin() + 44100 - 25);
+    EXPECT_NE(eng::sound::loopSeamFault({&cut}).find("jumps"), std::string::npos);
+    // Notes let go early: the last 200 ms fade 30 dB, 3 dB a window, and the start comes back
+    // at full level in one step.
+    eng::sound::Mono dip = x;
+    const size_t fade = 8820;
+    for (size_t i = 0; i < fade; ++i) {
+        dip[dip.size() - fade + i] *= float(std::pow(10.0, -1.5 * double(i) / double(fade)));
+    }
+    EXPECT_NE(eng::sound::loopSeamFault({&dip}).find("dB"), std::string::npos);
+}
+
+TEST(SoundVorbis, KeepsEveryFrameAndTheSoundOfIt) {
+    eng::sound::Mono left(30000), right(30000);
+    for (size_t i = 0; i < left.size(); ++i) {
+        left[i] = 0.4f * float(std::sin(2 * M_PI * 440.0 * double(i) / 44100.0));
+        right[i] = 0.2f * float(std::sin(2 * M_PI * 660.0 * double(i) / 44100.0));
+    }
+    std::string bytes, again, error;
+    ASSERT_TRUE(eng::sound::encodeVorbis({&left, &right}, 0.4f, 7, bytes, error)) << error;
+    ASSERT_TRUE(eng::sound::encodeVorbis({&left, &right}, 0.4f, 7, again, error)) << error;
+    EXPECT_TRUE(bytes == again) << "the same samples must give the same bytes";
+    EXPECT_LT(bytes.size(), left.size() * 4 / 3) << "a third of 16-bit stereo PCM at most";
+    std::vector<eng::sound::Mono> back;
+    int rate = 0;
+    ASSERT_TRUE(eng::sound::decodeVorbis(bytes, back, rate, error)) << error;
+    EXPECT_EQ(rate, 44100);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].size(), left.size()) << "a loop must keep its exact length";
+    EXPECT_NEAR(eng::sound::momentaryLoudnessDb(back[0]), eng::sound::momentaryLoudnessDb(left),
+                0.2);
+    EXPECT_FALSE(eng::sound::decodeVorbis("not a sound", back, rate, error));
+    EXPECT_FALSE(error.empty());
 }
 
 // Small sources written by the test: a short score, a few effects and, when asked, a fault.
@@ -318,9 +430,9 @@ protected:
 
     void writeSources(const std::string& score) {
         writeFile(src_ / "sounds/catalog.json", R"({"sounds": [
-            {"id": 1, "file": "sounds/bgm_short.wav", "music": "sounds/short.json"},
+            {"id": 1, "file": "sounds/bgm_short.ogg", "music": "sounds/short.json"},
             {"id": 20, "file": "sounds/se_tap.wav", "effect": "tap"},
-            {"id": 31, "file": "sounds/se_loop.wav", "effect": "ending_loop"}]})");
+            {"id": 31, "file": "sounds/se_loop.ogg", "effect": "ending_loop"}]})");
         writeFile(src_ / "sounds/short.json", score);
     }
 
@@ -344,10 +456,10 @@ TEST_F(SoundFixture, TwoBakesAreByteIdentical) {
         "parts": [{"instrument": "pluck", "chord": "0:1 1:1 2:1 3:1"},
                   {"instrument": "hat", "steps": "x.x.x.x."}]})");
     eng::LogCapture log;
-    ASSERT_TRUE(bake(freshDir("a"), log).ok());
-    ASSERT_TRUE(bake(freshDir("b"), log).ok());
+    ASSERT_TRUE(bake(freshDir("a"), log).ok()) << ::testing::PrintToString(log.lines());
+    ASSERT_TRUE(bake(freshDir("b"), log).ok()) << ::testing::PrintToString(log.lines());
     for (const char* file :
-         {"sounds.plist", "sounds/bgm_short.wav", "sounds/se_tap.wav", "sounds/se_loop.wav"}) {
+         {"sounds.plist", "sounds/bgm_short.ogg", "sounds/se_tap.wav", "sounds/se_loop.ogg"}) {
         const std::string a = readFile(outs_[0] / file), b = readFile(outs_[1] / file);
         EXPECT_FALSE(a.empty()) << file;
         EXPECT_TRUE(a == b) << file << " differs between bakes";
@@ -364,7 +476,7 @@ TEST_F(SoundFixture, BadScoreFailsNamingItAndKeepsTheOtherSounds) {
     EXPECT_TRUE(log.contains("sounds/short.json: parts[0].notes")) << "no line names the score";
     EXPECT_TRUE(fs::exists(outs_[0] / "sounds/se_tap.wav"));
     EXPECT_TRUE(fs::exists(outs_[0] / "sounds.plist"));
-    EXPECT_FALSE(fs::exists(outs_[0] / "sounds/bgm_short.wav"));
+    EXPECT_FALSE(fs::exists(outs_[0] / "sounds/bgm_short.ogg"));
 }
 
 TEST(SoundCatalog, RejectsBrokenEntries) {
@@ -377,7 +489,9 @@ TEST(SoundCatalog, RejectsBrokenEntries) {
         {R"({"sounds": [{"id": 1, "file": "sounds/a.wav", "effect": "tap"},
                         {"id": 1, "file": "sounds/b.wav", "effect": "tap"}]})",
          "sounds[1] (id 1): id must be positive and unique"},
-        {R"({"sounds": [{"id": 2, "file": "../a.wav", "effect": "tap"}]})", "sounds/<name>.wav"},
+        {R"({"sounds": [{"id": 2, "file": "../a.wav", "effect": "tap"}]})", "sounds/<name>.ogg"},
+        {R"({"sounds": [{"id": 2, "file": "sounds/a.mp3", "effect": "tap"}]})",
+         "sounds/<name>.ogg"},
         {R"({"sounds": [{"id": 2, "file": "sounds/a.wav", "effect": "kazoo"}]})", "'kazoo'"},
         {R"({"sounds": [{"id": 2, "file": "sounds/a.wav"}]})", "exactly one of"},
     };

@@ -213,12 +213,12 @@ TEST_F(StageArtDetail, BadInputIsNamed) {
 
 // ---- the share picture --------------------------------------------------------------------------
 
-TEST(StageArtShare, IsOpaqueAndShowsBothPhotos) {
+TEST(StageArtShare, IsOpaqueAndShowsTheBeforePhotoUnringed) {
     Canvas canvas(1200, 630);
     std::string error;
-    ASSERT_TRUE(drawSharePicture(canvas.cr(), 1200, 630, flatPhoto(kSand), flatPhoto(kSky, kChange),
-                                 kChange, "Aha Photo", "Photo 7 - can you spot the change?", kFont,
-                                 error))
+    // The before photo with a patch of its own: it must show whole, with nothing drawn round it.
+    ASSERT_TRUE(drawSharePicture(canvas.cr(), 1200, 630, flatPhoto(kSand, kChange), "Aha Photo",
+                                 "Photo 7", "Can you spot what changes?", kFont, error))
         << error;
     int seeThrough = 0;
     for (int y = 0; y < canvas.height(); ++y) {
@@ -227,34 +227,33 @@ TEST(StageArtShare, IsOpaqueAndShowsBothPhotos) {
         }
     }
     EXPECT_EQ(seeThrough, 0);
-    // The prints share the width, before on the left; the photos' middles sit a little above the
-    // picture's middle, over the captions.
-    EXPECT_TRUE(near(canvas.at(300, 330), kSand)) << "before print";
-    EXPECT_TRUE(near(canvas.at(900, 330), kSky)) << "after print";
+    // One large print on the left half; the words and Mina on the right.
+    EXPECT_TRUE(near(canvas.at(350, 330), kSand)) << "before print";
+    EXPECT_FALSE(near(canvas.at(900, 330), kSand)) << "a second print";
     double cx = 0, cy = 0;
     ASSERT_TRUE(patchCentre(canvas, cx, cy));
-    EXPECT_GT(cx, 600) << "the change shows on the after print";
-    EXPECT_GT(canvas.count(isCoral, cx, cy, 20, 90), 100) << "the change is not ringed";
+    EXPECT_LT(cx, 600);
+    EXPECT_LT(canvas.count(isCoral, cx, cy, 20, 90), 10) << "the change is ringed";
 }
 
 TEST(StageArtShare, FaultsAreNamed) {
     const struct {
         const char* name;
         const char* font;
-        const char* subtitle;
+        const char* tagline;
         Photo before;
         const char* expected;
     } cases[] = {
-        {"missing font", "/nonexistent/fonts/Missing.ttf", "Photo 7", flatPhoto(kSand),
+        {"missing font", "/nonexistent/fonts/Missing.ttf", "Spot it", flatPhoto(kSand),
          "/nonexistent/fonts/Missing.ttf"},
-        {"en dash", kFont, "Photo 7 \u2013 spot it", flatPhoto(kSand), "U+2013"},
-        {"sizes differ", kFont, "Photo 7", Photo(80, 60), "80 x 60"},
+        {"en dash", kFont, "Spot it \u2013 now", flatPhoto(kSand), "U+2013"},
+        {"empty photo", kFont, "Spot it", Photo(), "before photo is empty"},
     };
     for (const auto& c : cases) {
         Canvas canvas(1200, 630);
         std::string error;
-        EXPECT_FALSE(drawSharePicture(canvas.cr(), 1200, 630, c.before, flatPhoto(kSky, kChange),
-                                      kChange, "Aha Photo", c.subtitle, c.font, error))
+        EXPECT_FALSE(drawSharePicture(canvas.cr(), 1200, 630, c.before, "Aha Photo", "Photo 7",
+                                      c.tagline, c.font, error))
             << c.name;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
     }

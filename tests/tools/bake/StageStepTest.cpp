@@ -5,6 +5,7 @@
 #include "engine/base/PlistReader.h"
 #include "engine/base/Value.h"
 #include "engine/media/Image.h"
+#include "engine/media/SpriteFrameCache.h"
 #include "tests/tools/bake/BakeTestFiles.h"
 #include "tools/bake/lib/Baker.h"
 #include "tools/bake/lib/Sha256.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,12 +40,15 @@ const char* const kSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
 const char* const kPlan = R"({
   "count": 2, "settings": "settings/settings.plist", "jpegQuality": 90,
   "sheets": [
-    {"plist": "other_image/aha01.plist", "texture": "other_image/aha01.jpg", "stages": [1, 1]},
+    {"plist": "other_image/aha01.plist", "texture": "other_image/aha01.jpg", "before": [1, 2]},
+    {"plist": "other_image/answer01.plist", "texture": "other_image/answer01.png",
+     "after": [1, 2]},
     {"plist": "other_image/answer02.plist", "texture": "other_image/answer02.png",
-     "stages": [2, 2], "details": true}
+     "details": true}
   ],
   "detailSize": [360, 286],
-  "share": {"size": [600, 315], "title": "Aha Photo", "subtitle": "Photo {n}",
+  "share": {"size": [600, 315], "title": "Aha Photo", "caption": "Photo {n}",
+            "tagline": "Can you spot what changes?",
             "font": "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"},
   "storyNavi": 1
 })";
@@ -147,10 +153,13 @@ TEST_F(StageStepTest, BakesSheetsPicturesAnswersAndStories) {
     // Sheets hold the frames the game looks up; every picture decodes at its size.
     const std::string aha = readFile(out_ / "other_image/aha01.plist");
     EXPECT_NE(aha.find("aha_01.jpg"), std::string::npos);
-    EXPECT_NE(aha.find("aha_01a.png"), std::string::npos);
+    EXPECT_NE(aha.find("aha_02.jpg"), std::string::npos);
     EXPECT_NE(aha.find("aha01.jpg"), std::string::npos);  // its texture
+    const std::string overlays = readFile(out_ / "other_image/answer01.plist");
+    EXPECT_NE(overlays.find("aha_01a.png"), std::string::npos);
+    EXPECT_NE(overlays.find("aha_02a.png"), std::string::npos);
     const std::string answer = readFile(out_ / "other_image/answer02.plist");
-    for (const char* frame : {"aha_02.jpg", "aha_02a.png", "syousai_01.png", "syousai_02.png"}) {
+    for (const char* frame : {"syousai_01.png", "syousai_02.png"}) {
         EXPECT_NE(answer.find(frame), std::string::npos) << frame;
     }
     // The sheet of stage 1's two photographs: 644 x 484 each with its border, one above the
@@ -163,6 +172,63 @@ TEST_F(StageStepTest, BakesSheetsPicturesAnswersAndStories) {
         EXPECT_EQ(image.getWidth(), w) << file;
         EXPECT_EQ(image.getHeight(), h) << file;
     }
+}
+
+// The after photo is a trimmed, lossless overlay of the box around the change; drawn over the
+// JPEG-decoded before photo, it leaves every pixel outside that box, and every unchanged pixel
+// inside it, exactly as the before photo shows it.
+TEST_F(StageStepTest, AfterOverlayMatchesTheBeforePhotoOutsideTheChange) {
+    eng::LogCapture log;
+    ASSERT_TRUE(bake().ok()) << ::testing::PrintToString(log.lines());
+    eng::Image beforeSheet, afterSheet;
+    ASSERT_TRUE(beforeSheet.initWithFile((out_ / "other_image/aha01.jpg").string()));
+    ASSERT_TRUE(afterSheet.initWithFile((out_ / "other_image/answer01.png").string()));
+    const std::string bytes = readFile(out_ / "other_image/answer01.plist");
+    Value overlays, befores;
+    ASSERT_TRUE(eng::PlistReader::parse(bytes.data(), bytes.size(), "answer01.plist", overlays));
+    const std::string beforeBytes = readFile(out_ / "other_image/aha01.plist");
+    ASSERT_TRUE(
+        eng::PlistReader::parse(beforeBytes.data(), beforeBytes.size(), "aha01.plist", befores));
+    auto rect = [](const Value& frames, const std::string& name, const char* key) {
+        eng::Rect r;
+        EXPECT_TRUE(eng::SpriteFrameCache::parseRect(
+            frames.asValueMap().at("frames").asValueMap().at(name).asValueMap().at(key).asString(),
+            r));
+        return r;
+    };
+    const eng::Rect trimmed = rect(overlays, "aha_01a.png", "sourceColorRect");
+    const eng::Rect block = rect(overlays, "aha_01a.png", "frame");
+    const eng::Rect before = rect(befores, "aha_01.jpg", "frame");
+    // The disc of radius 40 around (128, 96), its feather and the overlay's 2-pixel rim.
+    EXPECT_LT(trimmed.size.width, 100);
+    EXPECT_LT(trimmed.size.height, 100);
+    EXPECT_LE(trimmed.origin.x, 128 - 40);
+    EXPECT_GE(trimmed.origin.x + trimmed.size.width, 128 + 40);
+    int inBox = 0, differing = 0;
+    for (int y = 0; y < static_cast<int>(trimmed.size.height); ++y) {
+        for (int x = 0; x < static_cast<int>(trimmed.size.width); ++x) {
+            const int px = static_cast<int>(trimmed.origin.x) + x;
+            const int py = static_cast<int>(trimmed.origin.y) + y;
+            const uint8_t* shownBefore =
+                &beforeSheet
+                     .rgba()[((static_cast<size_t>(before.origin.y) + py) * beforeSheet.getWidth() +
+                              static_cast<size_t>(before.origin.x) + px) *
+                             4];
+            const uint8_t* overlay =
+                &afterSheet
+                     .rgba()[((static_cast<size_t>(block.origin.y) + y) * afterSheet.getWidth() +
+                              static_cast<size_t>(block.origin.x) + x) *
+                             4];
+            EXPECT_EQ(overlay[3], 255);
+            // Far from the disc's edge (radius 40 + feather) nothing changed.
+            if (std::hypot(px - 128.0, py - 96.0) > 46) {
+                ++inBox;
+                differing += std::memcmp(shownBefore, overlay, 3) != 0;
+            }
+        }
+    }
+    EXPECT_GT(inBox, 100);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(StageStepTest, FaultsNameTheRecipeAndWriteNothing) {
@@ -194,6 +260,13 @@ TEST_F(StageStepTest, FaultsNameTheRecipeAndWriteNothing) {
              writeFile(t.src_ / "stages/stages.json", plan);
          },
          {"stages/stages.json", "jpegQuality"}},
+        {"after overlay on a JPEG sheet",
+         [](StageStepTest& t) {
+             std::string plan = kPlan;
+             plan.replace(plan.find("answer01.png"), 12, "answer01.jpg");
+             writeFile(t.src_ / "stages/stages.json", plan);
+         },
+         {"stages/stages.json", "shimmer"}},
         {"answer written by hand",
          [](StageStepTest& t) {
              std::string s = kSettings;

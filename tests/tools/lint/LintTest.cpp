@@ -46,21 +46,28 @@ protected:
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(pack_);
         fs::copy(kFixtures / "pack", pack_, fs::copy_options::recursive);
+        sources_ = pack_.string() + "-sources";
+        fs::remove_all(sources_);
+        fs::copy(kFixtures / "sources", sources_, fs::copy_options::recursive);
         std::string error;
         auto req = Requirements::fromFile((kFixtures / "requirements.json").string(), &error);
         ASSERT_TRUE(req) << error;
         req_ = *req;
     }
-    void TearDown() override { fs::remove_all(pack_); }
+    void TearDown() override {
+        fs::remove_all(pack_);
+        fs::remove_all(sources_);
+    }
 
     std::vector<std::string> lint() {
         std::vector<std::string> lines;
-        for (const Fault& f : eng::lint::lintPack(pack_.string(), req_))
+        for (const Fault& f : eng::lint::lintPack(pack_.string(), req_, sources_.string()))
             lines.push_back(f.line());
         return lines;
     }
 
     fs::path pack_;
+    fs::path sources_;  // the art's words, for the glossary
     Requirements req_;
 };
 
@@ -80,6 +87,52 @@ struct BrokenPack {
     std::function<void(const fs::path&)> breakIt;
     const char* expected;  // the whole fault line; {pack} stands for the pack's folder
 };
+
+TEST_F(LintPack, HoldsEveryTextAgainstTheGlossary) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& pack, const fs::path& sources)> breakIt;
+        const char* expected;
+    } cases[] = {
+        {"a stray form in the settings",
+         [](const fs::path& p, const fs::path&) {
+             replaceIn(p / "settings.plist", "Go Hi<", "Go HiHi<");
+         },
+         "aha-lint: settings.plist: dialog/back_top says \"HiHi\" where the glossary says \"Hi\" "
+         "(the greeting) (one name for each thing)"},
+        {"a stray form on the art",
+         [](const fs::path&, const fs::path& s) {
+             replaceIn(s / "sheets/ui.json", "\"Hi 0\"", "\"HiHi 0\"");
+         },
+         "aha-lint: sheets/ui.json: hint.png text says \"HiHi\" where the glossary says \"Hi\" "
+         "(the greeting) (one name for each thing)"},
+        {"a quoted name no button reads",
+         [](const fs::path& p, const fs::path&) {
+             replaceIn(p / "settings.plist", "Go Hi<", "\"Goo\"<");
+         },
+         "aha-lint: settings.plist: dialog/back_top names \"Goo\", which no button reads and the "
+         "glossary does not know (a text names a button by its words) (one name for each thing)"},
+        {"a button's words may be quoted",
+         [](const fs::path& p, const fs::path&) {
+             replaceIn(p / "settings.plist", "Go Hi<", "\"Go\"<");
+         },
+         ""},
+        {"a glossary name may be quoted",
+         [](const fs::path& p, const fs::path&) {
+             replaceIn(p / "settings.plist", "Go Hi<", "\"Hi\"<");
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(pack_);
+        fs::copy(kFixtures / "pack", pack_, fs::copy_options::recursive);
+        fs::remove_all(sources_);
+        fs::copy(kFixtures / "sources", sources_, fs::copy_options::recursive);
+        c.breakIt(pack_, sources_);
+        EXPECT_EQ(joined(lint()), *c.expected ? std::string(c.expected) + "\n" : "");
+    }
+}
 
 TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
     const BrokenPack cases[] = {
@@ -148,6 +201,41 @@ TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
         {"catalogue names a missing file",
          [](const fs::path& p) { fs::remove(p / "sounds/tap.wav"); },
          "aha-lint: sounds/tap.wav: missing file, named by id 20 in sounds.plist (button tap)"},
+        {"dialog text that runs into its button",
+         [](const fs::path& p) {
+             replaceIn(p / "settings.plist", "Go Hi<", "Go Hi Go Hi Go Hi Go Hi<");
+         },
+         "aha-lint: settings.plist: dialog/back_top in Dialog.json runs 4 lines and overlaps "
+         "'btnClose' by 4 (2 wanted) (back dialog)"},
+        {"dialog text that leaves a word alone",
+         [](const fs::path& p) { replaceIn(p / "settings.plist", "Go Hi<", "Go Hi Go<"); },
+         "aha-lint: settings.plist: dialog/back_top in Dialog.json wraps and leaves \"Go\" alone "
+         "on its last line (back dialog)"},
+        {"dialog text wider than its room",
+         [](const fs::path& p) {
+             replaceIn(p / "Dialog.json", "\"imgCard\", \"size\": [40, 40]",
+                       "\"imgCard\", \"size\": [20, 40]");
+         },
+         "aha-lint: settings.plist: dialog/back_top in Dialog.json runs 1 line and passes the "
+         "right edge of its room in 'imgCard' by 8 (back dialog)"},
+        {"dialog text too small on screen",
+         [](const fs::path& p) {
+             replaceIn(p / "Dialog.json", "\"size\": [40, 40],",
+                       "\"size\": [40, 40], \"scale\": 0.5,");
+         },
+         "aha-lint: settings.plist: dialog/back_top in Dialog.json shows at 12.5 px on screen, "
+         "under the 20 px a player can read (scale 'imgDialog' up) (back dialog)"},
+        {"a story line another story already says",
+         [](const fs::path& p) {
+             const std::string story =
+                 "<dict><key>1</key><dict><key>contents</key><string>Go Hi</string>"
+                 "<key>finished</key><true/></dict></dict>";
+             replaceIn(p / "settings.plist", "<key>scenario</key>\n    <dict>",
+                       "<key>scenario</key>\n    <dict><key>101</key>" + story + "<key>102</key>" +
+                           story);
+         },
+         "aha-lint: settings.plist: entry scenario/102/1 repeats scenario/101/1 word for word "
+         "(each photo's story tells its own facts)"},
         {"scenario that never ends",
          [](const fs::path& p) {
              replaceIn(p / "settings.plist", "<key>finished</key><true/>", "");
@@ -193,6 +281,12 @@ TEST(LintRequirements, ShapeFaultsNameTheirPlace) {
         {R"({"groups": [{"feature": "A", "settings": [{"path": "x", "type": "text",
              "why": "w"}]}]})",
          "unknown 'type' \"text\""},
+        {R"({"groups": [{"feature": "A", "texts": [{"layout": "a.json", "panel": "p",
+             "settings": [], "font": "f.fnt", "why": "w"}]}]})",
+         ".groups[0].texts[0]: 'settings' must name at least one text"},
+        {R"({"groups": [{"feature": "A", "texts": [{"layout": "a.json", "panel": "p",
+             "settings": ["x"], "font": "f.fnt", "align": "middle", "why": "w"}]}]})",
+         "unknown 'align' \"middle\""},
     };
     for (const auto& [json, expected] : cases) {
         std::string error;

@@ -98,6 +98,20 @@ public:
         writeFile(dir_ / "other_image/aha02.png", png(640, 960, true));
     }
 
+    // The same sheet, but the after photo as the baker writes it: only the changed block, a
+    // trimmed frame that says where in the 640 x 480 picture it lies.
+    void writeTrimmedSheet(const std::string& sourceColorRect) {
+        ValueMap after{{"frame", Value("{{140,590},{80,60}}")},
+                       {"offset", Value("{-140,100}")},
+                       {"rotated", Value(false)},
+                       {"sourceColorRect", Value(sourceColorRect)},
+                       {"sourceSize", Value("{640,480}")}};
+        ValueMap frames{{"aha_01.jpg", frame("{{0,0},{640,480}}")}, {"aha_01a.png", Value(after)}};
+        writeFile(dir_ / "other_image/aha02.plist",
+                  eng::bake::writePlist(sheetPlist("aha02.png", frames)));
+        writeFile(dir_ / "other_image/aha02.png", png(640, 960, true));
+    }
+
 private:
     static Value frame(const std::string& rect) {
         return Value(ValueMap{{"frame", Value(rect)},

@@ -55,6 +55,25 @@ TEST(StageCheck, GoodStagePassesWithTheCellsItsPixelsCover) {
               "settings 23 24 33 34, time 12 s");
 }
 
+// The after photo is a trimmed overlay: drawn over the before photo where its sheet says, it
+// gives the same change as a whole after photo.
+TEST(StageCheck, TrimmedOverlayIsDrawnOverTheBeforePhoto) {
+    FixturePack fixture;
+    fixture.writeTrimmedSheet("{{140,110},{80,60}}");
+    std::vector<std::string> packFaults;
+    const StageReport report = checkFirstStage(fixture.dir(), &packFaults);
+    EXPECT_TRUE(packFaults.empty()) << packFaults.front();
+    EXPECT_TRUE(report.good()) << report.faults.front();
+    EXPECT_EQ(report.analysis.cells, FixturePack::kCells);
+
+    fixture.writeTrimmedSheet("{{600,110},{80,60}}");
+    const StageReport outside = checkFirstStage(fixture.dir(), &packFaults);
+    ASSERT_FALSE(outside.faults.empty());
+    EXPECT_EQ(outside.faults.front(),
+              "other_image/aha02.plist: frame aha_01a.png has a "
+              "sourceColorRect that does not fit its sourceSize");
+}
+
 TEST(StageCheck, SettingsListedInAnyOrderStillMatch) {
     FixturePack fixture;
     fixture.writeSettings({34, 23, 33, 24}, 7.5);

@@ -119,6 +119,19 @@ bool ChangeMask::parse(const json& doc, ChangeMask& mask, std::string& error) {
         error = "\"feather\" must not be negative";
         return false;
     }
+    if (doc.contains("fade")) {
+        const json& fade = doc["fade"];
+        double from[2], to[2];
+        if (!fade.is_object() || !fade.contains("from") || !fade.contains("to") ||
+            !readNumbers(fade["from"], 2, from) || !readNumbers(fade["to"], 2, to) ||
+            (from[0] == to[0] && from[1] == to[1])) {
+            error = "\"fade\" must be {\"from\": [x, y], \"to\": [x, y]}, two different points";
+            return false;
+        }
+        mask.faded = true;
+        mask.fadeFrom = {from[0], from[1]};
+        mask.fadeTo = {to[0], to[1]};
+    }
     if (doc.contains("key")) {
         const json& key = doc["key"];
         double hue[2];
@@ -187,6 +200,19 @@ std::vector<float> ChangeMask::render(const Photo& photo, PixelBox& box) const {
             const double v =
                 feather > 0 ? 1 - smoothstep(-feather / 2, feather / 2, sd) : (sd <= 0 ? 1.0 : 0.0);
             m[static_cast<size_t>(y) * w + x] = static_cast<float>(v);
+        }
+    }
+    if (faded) {
+        // Full strength up to `from`, none from `to` on, easing in between along the line.
+        const double dx = fadeTo.first - fadeFrom.first, dy = fadeTo.second - fadeFrom.second;
+        const double len2 = dx * dx + dy * dy;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                float& v = m[static_cast<size_t>(y) * w + x];
+                const double t =
+                    ((x + 0.5 - fadeFrom.first) * dx + (y + 0.5 - fadeFrom.second) * dy) / len2;
+                v *= static_cast<float>(1 - smoothstep(0, 1, t));
+            }
         }
     }
     if (keyed) {

@@ -29,8 +29,14 @@ struct ChangeMask {
     bool keyed = false;
     double hueFrom = 0, hueTo = 0, hueSoft = 12, minSaturation = 0.2, minValue = 0.1;
 
+    // Fade: when set, the mask runs at full strength up to the point fadeFrom and eases out to
+    // nothing at fadeTo, along the line between them (a blade that dries from its tip down).
+    bool faded = false;
+    std::pair<double, double> fadeFrom, fadeTo;
+
     // Reads {"ellipse": [cx, cy, rx, ry], "angle", "feather", "key": {"hue": [a, b], "soft",
-    // "minSaturation", "minValue"}} or {"polygon": [[x, y], ...], ...}. False with `error`.
+    // "minSaturation", "minValue"}, "fade": {"from": [x, y], "to": [x, y]}} or {"polygon":
+    // [[x, y], ...], ...}. False with `error`.
     static bool parse(const nlohmann::json& doc, ChangeMask& mask, std::string& error);
 
     // The mask over `photo` (its size; the colour key reads its pixels), and the box of

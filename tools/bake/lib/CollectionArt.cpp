@@ -383,6 +383,16 @@ void drawCard(cairo_t* cr, const ArtParams& p) {
         fillVertical(cr, lighter(plaque, 0.08), plaque, kCardTop + ch - inset - plaqueH,
                      kCardTop + ch - inset);
         strokePath(cr, withAlpha(kGold, 0.8), 2);
+        const double bandH = p.number("bandHeight", 0);
+        if (bandH > 0) {
+            // A light strip across the plaque for a line the game writes in a strong colour (the
+            // title detail's red heading), which would sink into the dark.
+            const double by = p.number("bandY", kCardTop + ch - inset - plaqueH + bandH / 2 + 6);
+            roundedRectIfAny(cr, kCardSide + inset + 8, by - bandH / 2, cw - 2 * inset - 16, bandH,
+                             10);
+            fillVertical(cr, kPaper, kPaperDark, by - bandH / 2, by + bandH / 2);
+            cairo_new_path(cr);
+        }
         if (flag(p, "stars")) {
             const double sy = kCardTop + ch - inset - 26;
             for (int i = -1; i <= 1; ++i) {

@@ -15,7 +15,9 @@ namespace eng::bake {
 //  "collection_card":    a white print with a soft shadow. color (white), radius (20), text +
 //                        textY + fontSize + textColor (a heading), sub + subY + subSize, tape
 //                        (washi tape on two corners; tapeA / tapeB colours), inset + insetHeight
-//                        + insetColor (a dark plaque at the bottom for light game text), stars.
+//                        + insetColor (a dark plaque at the bottom for light game text), stars,
+//                        bandHeight + bandY (a light strip across the plaque, centred on bandY
+//                        from the frame's top, for a line the game writes in a strong colour).
 //  "collection_ribbon":  a banner. color (coral), text, fontSize, sub + subSize, tails (1).
 //  "collection_medal":   a title's illustration: a medal on two ribbons. color, icon (star).
 //  "collection_entry":   a wide list card: medal on the left, a caption over a name. color,

@@ -768,7 +768,7 @@ void drawPicture(cairo_t* cr, const ArtParams& p) {
         double starsTop = 0;
         if (!title.empty()) {
             if (auto font = openFont(p, {title})) {
-                font->select(cr, 34);
+                font->select(cr, p.number("titleSize", 34));
                 showLine(cr, title, w / 2, 8 + capHeight(cr), Ink{kGold});
             }
             starsTop = 56;

@@ -23,8 +23,8 @@ namespace eng::bake {
 //  "dialog_textbox": the navigator's text box with her name on a tab.
 //                    color (dark ink), name ("Mina"), font, tabColor (coral).
 //  "dialog_picture": the picture that tells a dialog apart: scene "movie", "share" or "review";
-//                    title (review only: a question over the stars), font (for the movie's
-//                    "+1" and the title).
+//                    title (review only: a question over the stars), titleSize (34), font
+//                    (for the movie's "+1" and the title).
 //  "dialog_howto":   one how-to page: scene "watch", "tap" or "rows" (its illustration), title,
 //                    text ("\n" between lines), page ("1 / 3"), font.
 void addDialogArt(ArtRegistry& registry);

@@ -319,7 +319,7 @@ PrintBox printBox(const ArtParams& p, bool pressed) {
     const double room = std::max(0.0, p.number("room", 8));
     PrintBox b{};
     // Taped prints keep room above too, so the tape can overhang the top edge.
-    const double above = flag(p, "tape") ? room / 2 : 0;
+    const double above = flag(p, "tape") ? std::max(0.0, p.number("above", room / 2)) : 0;
     b.x = room / 2;
     b.y = above + (pressed ? std::min(4.0, room) : 0);
     b.w = p.width() - room;
@@ -395,7 +395,16 @@ void drawPrint(cairo_t* cr, const ArtParams& p) {
             snapshot(cr, b, pressed);
         }
     }
-    if (flag(p, "tape")) {
+    const std::string tapeAt = p.text("tapeAt", "corners");
+    if (flag(p, "tape") && tapeAt == "top") {
+        // Two strips along the top edge, half on the print: they keep off whatever the print
+        // carries near its corners (the board's first and last photos).
+        const double len = std::min(130.0, b.w * 0.2), width = p.number("tapeWidth", 20);
+        washiTape(cr, b.x + b.w * 0.27, b.y, -0.035, len, width, p.color("tapeA", kCoral), 5, 3);
+        washiTape(cr, b.x + b.w * 0.73, b.y, 0.035, len, width, p.color("tapeB", kTeal), 5, 3);
+    } else if (flag(p, "tape")) {
+        if (tapeAt != "corners")
+            p.error("tapeAt", "expected \"corners\" or \"top\", got \"" + tapeAt + "\"");
         const double len = std::min(130.0, std::min(b.w, b.h) * 0.22), width = len * 0.3;
         washiTape(cr, b.x + len * 0.3, b.y + len * 0.26, -M_PI / 4, len, width,
                   p.color("tapeA", kCoral), 6, 3);

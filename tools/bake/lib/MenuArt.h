@@ -16,7 +16,9 @@ namespace eng::bake {
 //  "menu_print":  a white print with a soft shadow. color (white), radius (14), room (8: the
 //                 pixels kept below the face for the shadow), window (1: a small photo inside
 //                 the border), pressed (0/1), disabled (0/1: a blank grey photo), tape (0/1:
-//                 washi tape at the two top corners), tapeA / tapeB (tape colours).
+//                 washi tape at the two top corners), tapeA / tapeB (tape colours), tapeAt
+//                 ("corners", or "top": two strips along the top edge, clear of the corners),
+//                 tapeWidth (20, top strips), above (room / 2: kept above a taped face).
 //  "menu_mark":   an overlay the size of a "menu_print" frame (same room) for the board's
 //                 stage states. kind ("new": a tape strip with text across the top-right
 //                 corner; "lock": a veil over the photo with a padlock), text ("NEW"), color.

@@ -58,7 +58,8 @@ void sample(const Photo& p, double x, double y, double out[3]) {
 bool PhotoEdit::parse(const json& doc, PhotoEdit& edit, std::string& error) {
     static const std::map<std::string, Op> kOps = {
         {"hue", Op::Hue},   {"clone", Op::Clone},       {"scale", Op::Scale},
-        {"tint", Op::Tint}, {"exposure", Op::Exposure}, {"mirror", Op::Mirror}};
+        {"tint", Op::Tint}, {"exposure", Op::Exposure}, {"mirror", Op::Mirror},
+        {"fill", Op::Fill}};
     edit = PhotoEdit{};
     if (!doc.is_object()) {
         error = "an edit must be an object";
@@ -68,7 +69,7 @@ bool PhotoEdit::parse(const json& doc, PhotoEdit& edit, std::string& error) {
                         ? kOps.find(doc["op"].get<std::string>())
                         : kOps.end();
     if (op == kOps.end()) {
-        error = "\"op\" must be one of hue, clone, scale, tint, exposure, mirror";
+        error = "\"op\" must be one of hue, clone, scale, tint, exposure, mirror, fill";
         return false;
     }
     edit.op = op->second;
@@ -113,8 +114,93 @@ bool PhotoEdit::parse(const json& doc, PhotoEdit& edit, std::string& error) {
             return readNumber(doc, "factor", edit.factor, true, error);
         case Op::Mirror:
             return readNumber(doc, "axis", edit.axis, true, error);
+        case Op::Fill:
+            if (doc.contains("except")) {
+                edit.hasExcept = true;
+                if (!ChangeMask::parse(doc["except"], edit.except, error)) {
+                    error = "except: " + error;
+                    return false;
+                }
+            }
+            return true;
     }
     return false;
+}
+
+std::vector<double> PhotoEdit::membrane(const Photo& photo, const std::vector<float>& m,
+                                        const std::vector<float>& left, const PixelBox& box) const {
+    // The unknowns are the pixels the mask touches; the pixels next to them that it leaves
+    // alone (or the picture's edge) hold the surface down. It is found by over-relaxation from
+    // the mean of its rim, which settles a surface a few hundred pixels across in a few hundred
+    // sweeps; the fixed order of the sweeps keeps it deterministic. Pixels `left` out (the
+    // except mask) take no part: they neither move nor pull.
+    const int w = box.width(), h = box.height();
+    auto at = [&](int x, int y) {
+        return static_cast<size_t>(box.top + y) * photo.width + box.left + x;
+    };
+    auto isLeft = [&](int x, int y) { return !left.empty() && left[at(x, y)] > 0.5f; };
+    auto inside = [&](int x, int y) { return m[at(x, y)] > 0 && !isLeft(x, y); };
+    std::vector<double> u(static_cast<size_t>(w) * h * 3, 0.0);
+    double rim[3] = {0, 0, 0};
+    int rimCount = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = photo.at(box.left + x, box.top + y);
+            for (int k = 0; k < 3; ++k) {
+                u[(static_cast<size_t>(y) * w + x) * 3 + k] = p[k];
+            }
+        }
+    }
+    // The box reaches one pixel past the mask where the picture allows, so the pixels it holds
+    // outside the mask are the rim.
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (inside(x, y) || isLeft(x, y)) {
+                continue;
+            }
+            const uint8_t* p = photo.at(box.left + x, box.top + y);
+            for (int k = 0; k < 3; ++k) {
+                rim[k] += p[k];
+            }
+            ++rimCount;
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (inside(x, y)) {
+                for (int k = 0; k < 3; ++k) {
+                    u[(static_cast<size_t>(y) * w + x) * 3 + k] =
+                        rimCount ? rim[k] / rimCount : u[(static_cast<size_t>(y) * w + x) * 3 + k];
+                }
+            }
+        }
+    }
+    constexpr double kOmega = 1.9;
+    constexpr int kSweeps = 1500;
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (!inside(x, y)) {
+                    continue;
+                }
+                // A neighbour beyond the box or left out is the pixel itself: it does not pull.
+                const size_t self = (static_cast<size_t>(y) * w + x) * 3;
+                auto near = [&](int nx, int ny) {
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || isLeft(nx, ny)) {
+                        return self;
+                    }
+                    return (static_cast<size_t>(ny) * w + nx) * 3;
+                };
+                const size_t l = near(x - 1, y), r = near(x + 1, y), up = near(x, y - 1),
+                             down = near(x, y + 1);
+                for (int k = 0; k < 3; ++k) {
+                    const double mean = (u[l + k] + u[r + k] + u[up + k] + u[down + k]) / 4;
+                    u[self + k] += kOmega * (mean - u[self + k]);
+                }
+            }
+        }
+    }
+    return u;
 }
 
 void PhotoEdit::apply(Photo& photo) const {
@@ -124,10 +210,22 @@ void PhotoEdit::apply(Photo& photo) const {
         return;
     }
     const Photo before = photo;
+    // The fill works on the box grown by a pixel, so the pixels around the mask hold it down.
+    const PixelBox fillBox{std::max(0, box.left - 1), std::max(0, box.top - 1),
+                           std::min(photo.width, box.right + 1),
+                           std::min(photo.height, box.bottom + 1)};
+    std::vector<float> left;
+    if (op == Op::Fill && hasExcept) {
+        PixelBox unused;
+        left = except.render(before, unused);
+    }
+    const std::vector<double> filled =
+        op == Op::Fill ? membrane(before, m, left, fillBox) : std::vector<double>{};
     for (int y = box.top; y < box.bottom; ++y) {
         for (int x = box.left; x < box.right; ++x) {
             const double weight = m[static_cast<size_t>(y) * photo.width + x];
-            if (weight <= 0) {
+            if (weight <= 0 ||
+                (!left.empty() && left[static_cast<size_t>(y) * photo.width + x] > 0.5f)) {
                 continue;
             }
             const uint8_t* was = before.at(x, y);
@@ -163,6 +261,15 @@ void PhotoEdit::apply(Photo& photo) const {
                 case Op::Mirror:
                     sample(before, 2 * axis - px, py, out);
                     break;
+                case Op::Fill: {
+                    const size_t at = (static_cast<size_t>(y - fillBox.top) * fillBox.width() +
+                                       (x - fillBox.left)) *
+                                      3;
+                    for (int k = 0; k < 3; ++k) {
+                        out[k] = filled[at + k];
+                    }
+                    break;
+                }
             }
             uint8_t* dst = photo.at(x, y);
             for (int k = 0; k < 3; ++k) {

@@ -259,12 +259,17 @@ void raisedFace(cairo_t* cr, double x, double y, double w, double h, double r, C
 void drawPlayButton(cairo_t* cr, const ArtParams& p) {
     const double w = p.width(), h = p.height();
     const std::string state = p.text("state", "normal");
-    if (state != "normal" && state != "pressed" && state != "disabled") {
-        p.error("state", "expected \"normal\", \"pressed\" or \"disabled\", got \"" + state + "\"");
+    if (state != "normal" && state != "pressed" && state != "disabled" && state != "resting") {
+        p.error("state", "expected \"normal\", \"pressed\", \"disabled\" or \"resting\", got \"" +
+                             state + "\"");
     }
     const bool pressed = state == "pressed", disabled = state == "disabled";
+    // Resting: a button that is not ready yet but must not look broken beside its neighbours
+    // (Replay while the photo still changes): its own colour, only calmer.
+    const bool resting = state == "resting";
     const double faceH = h - kButtonShadow, faceY = pressed ? kPressDepth : 0;
-    const Color4B base = disabled ? kPaperDark : p.color("color", kCoral);
+    const Color4B color = p.color("color", kCoral);
+    const Color4B base = disabled ? kPaperDark : resting ? mix(color, kPaper, 0.18) : color;
     raisedFace(cr, 0, faceY, w, faceH, faceH / 3, base, !pressed);
 
     const Color4B fill = disabled ? kInkSoft : p.color("textColor", kWhite);

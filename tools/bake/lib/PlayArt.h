@@ -8,7 +8,8 @@ namespace eng::bake {
 
 // Registers, with their params (colours as ArtParams::color, sizes in pixels; every routine
 // that writes words takes "font", a .ttf/.otf file):
-//  "play_button": color (coral), state ("normal" | "pressed" | "disabled"), text, fontSize,
+//  "play_button": color (coral), state ("normal" | "pressed" | "disabled" | "resting": its own
+//                 colour, calmer, for a button that waits without looking broken), text, fontSize,
 //                 icon (see below) or glyph (a character drawn as the icon), layout ("row":
 //                 icon left of the words, "stack": icon above them), iconSize
 //  "play_label":  text (lines split at "\n"), fontSize, textColor (white), outline (ink;

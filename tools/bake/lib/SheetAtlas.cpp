@@ -82,10 +82,20 @@ bool buildAtlas(const std::vector<SheetFrame>& frames, const std::string& plistP
         }
         ValueMap entry;
         entry["frame"] = rectText(place.x, place.y, place.width, place.height);
-        entry["offset"] = "{0,0}";
         entry["rotated"] = false;
-        entry["sourceColorRect"] = rectText(0, 0, place.width, place.height);
-        entry["sourceSize"] = sizeText(place.width, place.height);
+        if (px.sourceWidth > 0 && px.sourceHeight > 0) {
+            // The offset is the trimmed block's centre from the picture's centre, y up; whole
+            // when the sides' parities match, as the stage overlays make them.
+            const int offsetX = px.sourceX + px.width / 2 - px.sourceWidth / 2;
+            const int offsetY = px.sourceHeight / 2 - (px.sourceY + px.height / 2);
+            entry["offset"] = "{" + std::to_string(offsetX) + "," + std::to_string(offsetY) + "}";
+            entry["sourceColorRect"] = rectText(px.sourceX, px.sourceY, place.width, place.height);
+            entry["sourceSize"] = sizeText(px.sourceWidth, px.sourceHeight);
+        } else {
+            entry["offset"] = "{0,0}";
+            entry["sourceColorRect"] = rectText(0, 0, place.width, place.height);
+            entry["sourceSize"] = sizeText(place.width, place.height);
+        }
         framesPlist[place.name] = std::move(entry);
     }
     cairo_surface_mark_dirty(surface);

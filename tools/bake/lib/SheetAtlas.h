@@ -15,11 +15,15 @@
 namespace eng::bake {
 
 // One frame's pixels, premultiplied ARGB32 in native byte order (cairo's own), rows unpadded.
+// A trimmed frame is the width x height block at (sourceX, sourceY) of a picture sourceWidth x
+// sourceHeight (top-left origin); the plist says so and a sprite draws it there at the full size.
 struct SheetFrame {
     std::string name;
     int width = 0;
     int height = 0;
     std::vector<uint32_t> argb;
+    int sourceWidth = 0, sourceHeight = 0;  // 0: not trimmed
+    int sourceX = 0, sourceY = 0;
 };
 
 struct SheetAtlas {

@@ -3,6 +3,8 @@
 // version below must change whenever the synthesiser's output does.
 #include "tools/bake/lib/SoundBaker.h"
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -12,7 +14,10 @@
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/PlistWriter.h"
 #include "tools/bake/lib/SoundEffects.h"
+#include "tools/bake/lib/SoundLevel.h"
 #include "tools/bake/lib/SoundMusic.h"
+#include "tools/bake/lib/SoundSeam.h"
+#include "tools/bake/lib/SoundVorbis.h"
 
 namespace eng::bake {
 
@@ -22,16 +27,20 @@ using nlohmann::json;
 namespace snd = eng::sound;
 
 // Bump when the instruments, the mixer or a recipe change what is written.
-constexpr const char* kSoundVersion = "sound-1";
+constexpr const char* kSoundVersion = "sound-2";
 
 // Every sound gets its own fixed noise seed, so editing one recipe leaves the others' bytes.
 uint32_t seedFor(const SoundEntry& e) {
     return 0x50d0b000u + uint32_t(e.id);
 }
 
-// "sounds/se_tap.wav" -> "se_tap": unique because files are.
+// "sounds/se_tap.ogg" -> "se_tap": unique because files are.
 std::string stemOf(const std::string& file) {
     return file.substr(7, file.size() - 11);
+}
+
+bool isOgg(const std::string& file) {
+    return file.ends_with(".ogg");
 }
 
 class SoundCatalogStep : public BakeStep {
@@ -73,13 +82,22 @@ public:
         if (!entry_.music.empty() && !ctx.readSource(entry_.music, score)) {
             return;
         }
-        snd::SoundPcm pcm;
-        if (!renderSound(entry_, score, pcm, error)) {
-            ctx.fail((entry_.music.empty() ? std::string(kSoundCatalog) : entry_.music) + ": " +
-                     error);
+        const std::string source = entry_.music.empty()
+                                       ? std::string(kSoundCatalog) + ": effect " + entry_.effect
+                                       : entry_.music;
+        std::vector<snd::Mono> channels;
+        std::string bytes;
+        if (!renderSound(entry_, score, channels, error) ||
+            !encodeSound(entry_, channels, bytes, error)) {
+            ctx.fail(source + ": " + error);
             return;
         }
-        ctx.writeOutput(entry_.file, snd::encodeWav(pcm));
+        const std::string fault = checkSoundFile(entry_, bytes);
+        if (!fault.empty()) {
+            ctx.fail(entry_.file + " (from " + source + "): " + fault);
+            return;
+        }
+        ctx.writeOutput(entry_.file, bytes);
     }
 
 private:
@@ -123,11 +141,11 @@ bool parseSoundCatalog(const std::string& jsonText, std::vector<SoundEntry>& ent
             error = named + ": id must be positive and unique";
             return false;
         }
-        const bool wav = e.file.size() > 11 && e.file.rfind("sounds/", 0) == 0 &&
-                         e.file.compare(e.file.size() - 4, 4, ".wav") == 0 &&
-                         e.file.find("..") == std::string::npos;
-        if (!wav || !files.insert(e.file).second) {
-            error = named + ": file must be a unique sounds/<name>.wav";
+        const bool named4 = e.file.size() > 11 && e.file.rfind("sounds/", 0) == 0 &&
+                            (e.file.ends_with(".ogg") || e.file.ends_with(".wav")) &&
+                            e.file.find("..") == std::string::npos;
+        if (!named4 || !files.insert(e.file).second) {
+            error = named + ": file must be a unique sounds/<name>.ogg (or .wav)";
             return false;
         }
         const bool music = s.contains("music"), effect = s.contains("effect");
@@ -146,6 +164,7 @@ bool parseSoundCatalog(const std::string& jsonText, std::vector<SoundEntry>& ent
             error = named + ": unknown effect recipe '" + e.effect + "'";
             return false;
         }
+        e.loops = music || info.looping;
         entries.push_back(std::move(e));
     }
     return true;
@@ -159,24 +178,87 @@ std::string soundCatalogPlist(const std::vector<SoundEntry>& entries) {
     return writePlist(map);
 }
 
-bool renderSound(const SoundEntry& entry, const std::string& scoreJson, snd::SoundPcm& pcm,
-                 std::string& error) {
+bool renderSound(const SoundEntry& entry, const std::string& scoreJson,
+                 std::vector<snd::Mono>& channels, std::string& error) {
+    channels.clear();
     if (!entry.music.empty()) {
         snd::SoundScore score;
         if (!snd::parseScore(scoreJson, score, error)) {
             return false;
         }
-        const snd::StereoLoop loop = snd::renderMusic(score, seedFor(entry));
-        pcm = snd::toPcm({&loop.left, &loop.right});
+        snd::StereoLoop loop = snd::renderMusic(score, seedFor(entry));
+        channels.push_back(std::move(loop.left));
+        channels.push_back(std::move(loop.right));
         return true;
     }
     snd::Mono mono;
-    if (!snd::renderEffect(entry.effect, seedFor(entry), mono)) {
-        error = "unknown effect recipe '" + entry.effect + "'";
+    if (!snd::renderEffect(entry.effect, seedFor(entry), mono, error)) {
         return false;
     }
-    pcm = snd::toPcm({&mono});
+    channels.push_back(std::move(mono));
     return true;
+}
+
+bool encodeSound(const SoundEntry& entry, const std::vector<snd::Mono>& channels,
+                 std::string& bytes, std::string& error) {
+    std::vector<const snd::Mono*> in;
+    for (const snd::Mono& c : channels) {
+        in.push_back(&c);
+    }
+    if (isOgg(entry.file)) {
+        // The id is the stream's serial: fixed, so the bytes are too.
+        return snd::encodeVorbis(in, snd::kVorbisQuality, entry.id, bytes, error);
+    }
+    bytes = snd::encodeWav(snd::toPcm(in));
+    return true;
+}
+
+std::string checkSoundFile(const SoundEntry& entry, const std::string& bytes) {
+    std::vector<snd::Mono> heard;
+    std::string error;
+    if (isOgg(entry.file)) {
+        int rate = 0;
+        if (!snd::decodeVorbis(bytes, heard, rate, error)) {
+            return "does not decode: " + error;
+        }
+    } else {
+        snd::SoundPcm pcm;
+        if (!snd::decodeWav(bytes, pcm, error)) {
+            return "does not decode: " + error;
+        }
+        heard.assign(size_t(pcm.channels), snd::Mono(pcm.frames()));
+        for (size_t f = 0; f < pcm.frames(); ++f) {
+            for (int c = 0; c < pcm.channels; ++c) {
+                heard[size_t(c)][f] =
+                    float(pcm.samples[f * size_t(pcm.channels) + size_t(c)]) / 32768.0f;
+            }
+        }
+    }
+    std::vector<const snd::Mono*> channels;
+    for (const snd::Mono& c : heard) {
+        channels.push_back(&c);
+    }
+    if (!entry.effect.empty()) {
+        const double loudness = snd::momentaryLoudnessDb(heard.front());
+        char text[160];
+        if (std::fabs(loudness - snd::kEffectLoudnessDb) > snd::kEffectLoudnessToleranceDb) {
+            std::snprintf(text, sizeof text,
+                          "plays at %.1f dB loudness; every effect is %.0f +- %.0f dB, so it "
+                          "sits level with the others",
+                          loudness, snd::kEffectLoudnessDb, snd::kEffectLoudnessToleranceDb);
+            return text;
+        }
+        if (snd::peakOf(heard.front()) >= 1.0f) {
+            return "clips: its peaks reach full scale";
+        }
+    }
+    if (entry.loops) {
+        const std::string seam = snd::loopSeamFault(channels);
+        if (!seam.empty()) {
+            return "does not loop cleanly: " + seam;
+        }
+    }
+    return "";
 }
 
 BakeStepList makeSoundSteps(const std::filesystem::path& srcDir) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "tools/bake/lib/SoundInstruments.h"
+#include "tools/bake/lib/SoundLevel.h"
 
 namespace eng::sound {
 
@@ -197,12 +198,15 @@ Mono ready(uint32_t seed) {
     return c.buf;
 }
 
+// Two rising plucks and a bell's glint under a soft airy lift; rounded off above 6 kHz so the
+// button that resumes the game sounds bright, not harsh.
 Mono confirm(uint32_t seed) {
     Canvas c(0.7, seed);
-    c.note(Instrument::Pluck, 0.0, 0.08, "E5", 0.8f);
-    c.note(Instrument::Pluck, 0.07, 0.35, "B5", 0.9f);
-    c.note(Instrument::Bell, 0.07, 0.1, "E6", 0.2f);
-    c.sweep(0.05, 0.3, 3000.0, 9000.0, 2.0, 0.12f, 0.3);
+    c.note(Instrument::Pluck, 0.0, 0.08, "E5", 0.6f);
+    c.note(Instrument::Pluck, 0.07, 0.35, "B5", 0.65f);
+    c.note(Instrument::Bell, 0.07, 0.1, "E6", 0.15f);
+    c.sweep(0.05, 0.3, 2000.0, 5000.0, 2.0, 0.08f, 0.3);
+    c.lowpass(6000.0);
     c.room(0.25);
     return c.buf;
 }
@@ -378,18 +382,21 @@ bool findEffect(const std::string& name, EffectInfo& info) {
     return false;
 }
 
-bool renderEffect(const std::string& name, uint32_t seed, Mono& out) {
+bool renderEffect(const std::string& name, uint32_t seed, Mono& out, std::string& error) {
     for (const Entry& e : entries()) {
         if (e.info.name != name) {
             continue;
         }
         out = e.recipe(seed);
-        if (!e.info.looping) {
+        if (e.info.looping) {
+            removeMean(out);
+        } else {
+            removeDc(out);
             fadeEdges(out, 0.005, 0.03);
         }
-        normalisePeak({&out}, kEffectPeakDb);
-        return true;
+        return normaliseLoudness(out, kEffectLoudnessDb, kEffectCeilingDb, error);
     }
+    error = "unknown effect recipe '" + name + "'";
     return false;
 }
 

@@ -1,5 +1,6 @@
 // The game's sound effects as named recipes in code: each is a few notes of the synthesiser's
-// instruments plus shaped noise, mono, peaking at -3 dBFS so they sit level with each other.
+// instruments plus shaped noise, mono, without DC, all at one loudness (SoundLevel.h) so they sit
+// level with each other.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,8 @@ const std::vector<EffectInfo>& effectRecipes();
 bool findEffect(const std::string& name, EffectInfo& info);
 
 // Renders a recipe. One-shots start and end in silence (short raised-cosine fades); looping
-// ones join end to start without a seam. False for an unknown name.
-bool renderEffect(const std::string& name, uint32_t seed, Mono& out);
-
-constexpr double kEffectPeakDb = -3.0;
+// ones join end to start without a seam. False with `error` set for an unknown name or a sound
+// that cannot be brought to the effects' loudness.
+bool renderEffect(const std::string& name, uint32_t seed, Mono& out, std::string& error);
 
 }  // namespace eng::sound

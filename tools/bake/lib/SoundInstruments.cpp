@@ -75,6 +75,18 @@ void pluck(const SoundNote& note, Mono& out, uint32_t seed) {
     const float loss = float(std::pow(10.0, -3.0 / (hz * t60)));
     SoundRandom rng(seed);
     OnePole soften(1500.0 + 3500.0 * note.velocity);
+    // The burst that starts the string, without its average: an offset in it would circle the
+    // loop with the note and leave the sound off centre for seconds.
+    std::vector<float> burst(excite);
+    double mean = 0.0;
+    for (float& b : burst) {
+        b = soften.process(rng.bipolar()) * note.velocity;
+        mean += b;
+    }
+    mean /= double(std::max<size_t>(1, excite));
+    for (float& b : burst) {
+        b -= float(mean);
+    }
     Adsr env{0.0f, 0.0f, 1.0f, release};
     float last = 0.0f;
     size_t w = 0;
@@ -91,7 +103,7 @@ void pluck(const SoundNote& note, Mono& out, uint32_t seed) {
         float fed = 0.5f * (y + last) * loss;
         last = y;
         if (n < excite) {
-            fed += soften.process(rng.bipolar()) * note.velocity;
+            fed += burst[n];
         }
         line[w] = fed;
         w = w + 1 == line.size() ? 0 : w + 1;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/bake/lib/SoundLevel.h"
+
 namespace eng::sound {
 
 namespace {
@@ -77,6 +79,8 @@ StereoLoop renderMusic(const SoundScore& score, uint32_t seed, double peakDb) {
             (*ch)[(i - loop) % loop] += (*ch)[i];
         }
         ch->resize(loop);
+        // The loop's own average is its offset: taking it out leaves the join untouched.
+        removeMean(*ch);
     }
     normalisePeak({&out.left, &out.right}, peakDb);
     return out;

@@ -1,10 +1,11 @@
 // Both pictures lay a photograph on a white print: a soft shadow, the face, and the photo in a
-// window with slightly rounded corners, scaled with cairo's good filter. The ring is placed
-// from the change box through the same scale as the photo, so it lands on the change whatever
-// the print's size or tilt.
+// window with slightly rounded corners, scaled with cairo's good filter. The detail print's ring
+// is placed from the change box through the same scale as the photo, so it lands on the change
+// whatever the print's size; the share picture has no ring and no after photo at all.
 #include "tools/bake/lib/StageArt.h"
 
 #include "tools/bake/lib/ArtDraw.h"
+#include "tools/bake/lib/ArtRegistry.h"
 #include "tools/bake/lib/ArtText.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace eng::bake {
 
@@ -185,122 +187,126 @@ bool rimmedText(cairo_t* cr, const fs::path& font, double size, const std::strin
 
 // ---- the share picture, in 1200 x 630 design units ---------------------------------------------
 
-constexpr double kShareMargin = 56;
-constexpr double kHeaderY = 62;
-constexpr double kTitleSize = 64;
-constexpr double kSubtitleSize = 40;
-constexpr double kHeaderGap = 64;  // between title and subtitle, with a star in it
-
-constexpr double kPrintBorder = 16;
-constexpr double kPrintBand = 70;  // the wider bottom border that carries the caption
-constexpr double kPhotoBoxW = 468, kPhotoBoxH = 351;
-constexpr double kPrintGap = 92;  // between the two prints, with the arrow in it
-constexpr double kPrintsY = 364;  // the prints' centre line
+constexpr double kPrintBorder = 18;
+constexpr double kPrintBand = 66;  // the wider bottom border that carries the caption
+constexpr double kPhotoBoxW = 552, kPhotoBoxH = 414;
+constexpr double kPrintX = 352, kPrintY = 318;  // the print's centre
+constexpr double kPrintAngle = -0.025;
 constexpr double kCaptionSize = 42;
 
-struct SharePrint {
-    const Photo& photo;
-    cairo_surface_t* surface;
-    double cx, angle;
-    const char* caption;
-    Color4B captionColor;
-    Color4B tapeLeft, tapeRight;
-    const PixelBox* ring;  // null: no ring
-};
+constexpr double kColumnX = 906;  // the centre of the words beside the print
+constexpr double kColumnW = 470;  // their room
+constexpr double kTitleY = 128, kTitleSize = 92;
+constexpr double kTaglineY = 238, kTaglineSize = 48;
+constexpr double kTaglineSpacing = 1.25;  // times the size, between its two lines
 
-bool drawSharePrint(cairo_t* cr, const SharePrint& print, const fs::path& font,
-                    std::string& error) {
-    Window win = fitPhoto(print.photo, 0, 0, kPhotoBoxW, kPhotoBoxH);
+// The print of the before photograph, captioned with the stage ("Photo 7").
+bool sharePrint(cairo_t* cr, const Photo& before, cairo_surface_t* surface,
+                const std::string& caption, const fs::path& font, std::string& error) {
+    Window win = fitPhoto(before, 0, 0, kPhotoBoxW, kPhotoBoxH);
     const double faceW = win.w + 2 * kPrintBorder;
     const double faceH = win.h + kPrintBorder + kPrintBand;
     cairo_save(cr);
-    cairo_translate(cr, print.cx, kPrintsY);
-    cairo_rotate(cr, print.angle);
+    cairo_translate(cr, kPrintX, kPrintY);
+    cairo_rotate(cr, kPrintAngle);
     const double left = -faceW / 2, top = -faceH / 2;
     printFace(cr, left, top, faceW, faceH, 10, 1);
     win.x = left + kPrintBorder;
     win.y = top + kPrintBorder;
-    drawPhoto(cr, print.surface, win, 4, 1);
-    const bool ok = rimmedText(cr, font, kCaptionSize, print.caption, print.captionColor, kWhite, 0,
-                               0, top + faceH - kPrintBand / 2 - 2, error);
-    washiTape(cr, left + 22, top + 6, -0.7, 110, 32, print.tapeLeft, 6, 4);
-    washiTape(cr, left + faceW - 22, top + 6, 0.7, 110, 32, print.tapeRight, 6, 4);
-    // Over the tape: a change in a corner must not hide under it.
-    if (print.ring) {
-        cairo_save(cr);
-        roundedRect(cr, left, top, faceW, faceH, 10);
-        cairo_clip(cr);
-        ringChange(cr, win, *print.ring, 1.4);
-        cairo_restore(cr);
-    }
+    drawPhoto(cr, surface, win, 4, 1);
+    const bool ok = rimmedText(cr, font, kCaptionSize, caption, kTeal, kWhite, 0, 0,
+                               top + faceH - kPrintBand / 2 - 2, error);
+    washiTape(cr, left + 24, top + 8, -0.7, 120, 34, kCoral, 6, 4);
+    washiTape(cr, left + faceW - 24, top + 8, 0.7, 120, 34, kGold, 6, 4);
     cairo_restore(cr);
     return ok;
 }
 
-// A chunky coral arrow from the before print to the after print.
-void shareArrow(cairo_t* cr, double cx, double cy) {
-    auto trace = [&] {
-        cairo_move_to(cr, cx - 26, cy);
-        cairo_line_to(cr, cx + 18, cy);
-        cairo_move_to(cr, cx + 2, cy - 18);
-        cairo_line_to(cr, cx + 22, cy);
-        cairo_line_to(cr, cx + 2, cy + 18);
-    };
-    cairo_save(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_translate(cr, 0, 3);
-    trace();
-    strokePath(cr, withAlpha(kInk, 0.2), 22);
-    cairo_translate(cr, 0, -3);
-    trace();
-    strokePath(cr, kWhite, 22);
-    trace();
-    strokePath(cr, kCoral, 12);
-    cairo_restore(cr);
+// The tagline in one line if it fits the column, else in two broken at the space nearest its
+// middle; "" with `error` set on a fault.
+std::vector<std::string> taglineLines(const std::string& tagline, const fs::path& font,
+                                      std::string& error) {
+    const double width = inkWidth(font, kTaglineSize, tagline, error);
+    if (width < 0) {
+        return {};
+    }
+    if (width <= kColumnW) {
+        return {tagline};
+    }
+    size_t best = std::string::npos;
+    for (size_t at = tagline.find(' '); at != std::string::npos; at = tagline.find(' ', at + 1)) {
+        const auto off = [&](size_t i) { return std::abs(2.0 * i - tagline.size()); };
+        if (best == std::string::npos || off(at) < off(best)) {
+            best = at;
+        }
+    }
+    if (best == std::string::npos) {
+        return {tagline};  // one long word: drawn shrunk
+    }
+    return {tagline.substr(0, best), tagline.substr(best + 1)};
 }
 
-// One line: the title in the album's coral with a white rim, a gold star, then the subtitle
-// in ink, the whole line shrunk to fit between the margins.
-bool shareHeader(cairo_t* cr, const std::string& title, const std::string& subtitle,
-                 const fs::path& font, std::string& error) {
-    double titleW = inkWidth(font, kTitleSize, title, error);
+// The words beside the print: the game's name in coral with a white rim and a soft drop, and
+// the tagline that invites the friend to look, each shrunk to the column when it is too wide.
+bool shareWords(cairo_t* cr, const std::string& title, const std::string& tagline,
+                const fs::path& font, std::string& error) {
+    const double titleW = inkWidth(font, kTitleSize, title, error);
     if (titleW < 0) {
         error = "title: " + error;
         return false;
     }
-    double subW = inkWidth(font, kSubtitleSize, subtitle, error);
-    if (subW < 0) {
-        error = "subtitle: " + error;
+    const double titleSize = kTitleSize * std::min(1.0, kColumnW / std::max(1.0, titleW));
+    if (!rimmedText(cr, font, titleSize, title, withAlpha(kInk, 0.3), withAlpha(kInk, 0.3),
+                    titleSize * 0.09, kColumnX, kTitleY + titleSize * 0.07, error) ||
+        !rimmedText(cr, font, titleSize, title, kCoral, kWhite, titleSize * 0.08, kColumnX, kTitleY,
+                    error)) {
+        error = "title: " + error;
         return false;
     }
-    const bool both = titleW > 0 && subW > 0;
-    double gap = both ? kHeaderGap : 0;
-    const double room = kShareW - 2 * kShareMargin;
-    const double fit = std::min(1.0, room / std::max(1.0, titleW + gap + subW));
-    titleW *= fit;
-    subW *= fit;
-    gap *= fit;
-    const double x0 = (kShareW - (titleW + gap + subW)) / 2;
-    const double titleSize = kTitleSize * fit, subSize = kSubtitleSize * fit;
-    // The title's ink sits on the baseline while the subtitle's hangs below it: centring the
-    // subtitle a little lower lines the two up by eye.
-    const double titleX = x0 + titleW / 2;
-    const bool ok =
-        rimmedText(cr, font, titleSize, title, withAlpha(kInk, 0.3), withAlpha(kInk, 0.3),
-                   titleSize * 0.09, titleX, kHeaderY + titleSize * 0.07, error) &&
-        rimmedText(cr, font, titleSize, title, kCoral, kWhite, titleSize * 0.08, titleX, kHeaderY,
-                   error) &&
-        rimmedText(cr, font, subSize, subtitle, kInk, kWhite, 3 * fit, x0 + titleW + gap + subW / 2,
-                   kHeaderY + 2 * fit, error);
-    if (!ok) {
+    const std::vector<std::string> lines = taglineLines(tagline, font, error);
+    if (!error.empty()) {
+        error = "tagline: " + error;
         return false;
     }
-    if (both) {
-        starPath(cr, x0 + titleW + gap / 2, kHeaderY, 15 * fit, 7 * fit);
-        setColor(cr, kGold);
-        cairo_fill_preserve(cr);
-        strokePath(cr, kWhite, 3 * fit);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double w = inkWidth(font, kTaglineSize, lines[i], error);
+        const double size = kTaglineSize * std::min(1.0, kColumnW / std::max(1.0, w));
+        const double y = kTaglineY + static_cast<double>(i) * kTaglineSize * kTaglineSpacing;
+        if (w < 0 || !rimmedText(cr, font, size, lines[i], kInk, kWhite, 4, kColumnX, y, error)) {
+            error = "tagline: " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Stars in the album's gold with a white edge.
+void shareStar(cairo_t* cr, double cx, double cy, double r) {
+    starPath(cr, cx, cy, r, r * 0.48);
+    setColor(cr, kGold);
+    cairo_fill_preserve(cr);
+    strokePath(cr, kWhite, 3);
+}
+
+// One of the game's own drawings (Mina, the camera) in the box at (x, y), w x h, so they look as
+// they do in play.
+bool shareArt(cairo_t* cr, const std::string& routine, const nlohmann::json& params, double x,
+              double y, double w, double h, double angle, std::string& error) {
+    const ArtFunction* draw = ArtRegistry::builtin().find(routine);
+    if (!draw) {
+        error = "the art routine \"" + routine + "\" is missing";
+        return false;
+    }
+    const ArtParams p(static_cast<int>(w), static_cast<int>(h), params);
+    cairo_save(cr);
+    cairo_translate(cr, x + w / 2, y + h / 2);
+    cairo_rotate(cr, angle);
+    cairo_translate(cr, -w / 2, -h / 2);
+    (*draw)(cr, p);
+    cairo_restore(cr);
+    if (!p.errors().empty()) {
+        error = routine + ": " + p.errors().front();
+        return false;
     }
     return true;
 }
@@ -372,27 +378,16 @@ bool drawDetailPrint(cairo_t* cr, int width, int height, const Photo& after, con
     return cairoOk(cr, error);
 }
 
-bool drawSharePicture(cairo_t* cr, int width, int height, const Photo& before, const Photo& after,
-                      const PixelBox& change, const std::string& title, const std::string& subtitle,
-                      const fs::path& font, std::string& error) {
-    // Both are the same stage's photograph, so the two prints come out the same size.
-    const bool sameSize = before.width == after.width && before.height == after.height;
-    error =
-        firstFault({sizeFault("share picture", width, height), photoFault(before, "before"),
-                    photoFault(after, "after"),
-                    sameSize ? ""
-                             : "the before photo is " + sizeText(before.width, before.height) +
-                                   " but the after photo is " + sizeText(after.width, after.height),
-                    changeFault(after, change)});
+bool drawSharePicture(cairo_t* cr, int width, int height, const Photo& before,
+                      const std::string& title, const std::string& caption,
+                      const std::string& tagline, const fs::path& font, std::string& error) {
+    error = firstFault({sizeFault("share picture", width, height), photoFault(before, "before")});
     if (!error.empty() || !cairoOk(cr, error)) {
         return false;
     }
-    cairo_surface_t* beforeSurface = photoSurface(before);
-    cairo_surface_t* afterSurface = photoSurface(after);
-    if (!beforeSurface || !afterSurface) {
-        cairo_surface_destroy(beforeSurface);
-        cairo_surface_destroy(afterSurface);
-        error = "cairo could not hold the " + sizeText(after.width, after.height) + " photos";
+    cairo_surface_t* surface = photoSurface(before);
+    if (!surface) {
+        error = "cairo could not hold the " + sizeText(before.width, before.height) + " photo";
         return false;
     }
     cairo_save(cr);
@@ -401,23 +396,20 @@ bool drawSharePicture(cairo_t* cr, int width, int height, const Photo& before, c
     const double unit = std::min(width / kShareW, height / kShareH);
     cairo_translate(cr, (width - kShareW * unit) / 2, (height - kShareH * unit) / 2);
     cairo_scale(cr, unit, unit);
-    const PixelBox ring = insidePhoto(after, change);
-    const double offset = (kPrintGap + kPhotoBoxW + 2 * kPrintBorder) / 2;
-    const SharePrint prints[] = {
-        {before, beforeSurface, kShareW / 2 - offset, -0.025, "Before", kTeal, kGold, kTeal,
-         nullptr},
-        {after, afterSurface, kShareW / 2 + offset, 0.02, "After", kCoral, kTeal, kGold, &ring},
-    };
-    bool ok = shareHeader(cr, title, subtitle, font, error);
-    for (const SharePrint& print : prints) {
-        ok = ok && drawSharePrint(cr, print, font, error);
-    }
+    bool ok =
+        sharePrint(cr, before, surface, caption, font, error) &&
+        shareWords(cr, title, tagline, font, error) &&
+        shareArt(cr, "char_camera", nlohmann::json::object(), 738, 432, 140, 124, -0.12, error) &&
+        // Mina's whole drawing is 300 x 498: this stands her on the paper's bottom edge.
+        shareArt(cr, "mina", {{"part", "wave"}}, 960, 340, 172, 286, 0, error);
     if (ok) {
-        shareArrow(cr, kShareW / 2, kPrintsY);
+        shareStar(cr, 690, 60, 16);
+        shareStar(cr, 1150, 64, 12);
+        shareStar(cr, 714, 560, 11);
+        shareStar(cr, 916, 400, 14);
     }
     cairo_restore(cr);
-    cairo_surface_destroy(beforeSurface);
-    cairo_surface_destroy(afterSurface);
+    cairo_surface_destroy(surface);
     return ok && cairoOk(cr, error);
 }
 

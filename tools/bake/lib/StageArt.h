@@ -1,6 +1,6 @@
 // Pictures drawn from a stage's real photographs: the detail print of the changed photograph
-// shown on the result card and in the navigator's story box, and the before / after picture a
-// player shares. Both put the photographs on the album's white prints and ring the change.
+// shown on the result card and in the navigator's story box, with the change ringed, and the
+// picture a player shares, which shows only the photograph before the change.
 #pragma once
 
 #include "tools/bake/lib/Photo.h"
@@ -24,14 +24,15 @@ cairo_surface_t* photoSurface(const Photo& photo);
 bool drawDetailPrint(cairo_t* cr, int width, int height, const Photo& after, const PixelBox& change,
                      std::string& error);
 
-// The picture shared on social media for a stage: opaque, width x height (1200 x 630): the
-// photograph before and after side by side as two prints on the album paper, captioned
-// "Before" and "After" (baked text), a ring on the after print around `change`, and a header
-// line with `title` (the game's name, "Aha Photo") and `subtitle` ("Photo 7 - can you spot the
-// change?"), in the font file `font`. False with `error` set on a fault (a missing font file, a
+// The picture shared on social media for a stage: opaque, width x height (1200 x 630). It invites
+// a friend to play without spoiling the puzzle: only the photograph BEFORE the change, as a taped
+// print captioned `caption` ("Photo 7"), beside the game's name `title` and `tagline` ("Can you
+// spot what changes?") and Mina waving, in the font file `font`. No after photo and no ring: the
+// function is not even given them. False with `error` set on a fault (a missing font file, a
 // character the font lacks).
-bool drawSharePicture(cairo_t* cr, int width, int height, const Photo& before, const Photo& after,
-                      const PixelBox& change, const std::string& title, const std::string& subtitle,
-                      const std::filesystem::path& font, std::string& error);
+bool drawSharePicture(cairo_t* cr, int width, int height, const Photo& before,
+                      const std::string& title, const std::string& caption,
+                      const std::string& tagline, const std::filesystem::path& font,
+                      std::string& error);
 
 }  // namespace eng::bake

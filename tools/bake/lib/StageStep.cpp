@@ -1,12 +1,14 @@
 // The stage step, in the order a stage is made: read the recipes, make each stage's pictures
-// (two workers, one stage at a time each), pack the photo sheets and measure every change from
-// the pixels the game will show (a JPEG sheet is decoded again first), draw the detail prints
-// and share pictures, and extend the settings. Nothing is written until all of it worked.
+// (two workers, one stage at a time each), pack the before photos, make the after overlays over
+// them as decoded and pack those, measure every change from the pixels the game will show, draw
+// the detail prints and share pictures, and extend the settings. Nothing is written until all
+// of it worked.
 #include "tools/bake/lib/StageStep.h"
 
 #include "engine/base/PlistReader.h"
 #include "engine/base/Value.h"
 #include "engine/media/Image.h"
+#include "tools/bake/lib/ArtRegistry.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/ChangeAnalysis.h"
 #include "tools/bake/lib/JpegWriter.h"
@@ -18,6 +20,7 @@
 #include "tools/bake/lib/SourceGlob.h"
 #include "tools/bake/lib/StageArt.h"
 #include "tools/bake/lib/StageNames.h"
+#include "tools/bake/lib/StageOverlay.h"
 #include "tools/bake/lib/StageRecipe.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +28,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -37,13 +41,17 @@ using nlohmann::json;
 
 namespace {
 
+// One sheet of the stages: the before photos of a range of stages, the after overlays of a
+// range, the detail prints, or several of these (a range [0, -1] is none).
 struct SheetPlan {
     std::string plist;
     std::string texture;
-    int first = 0;
-    int last = 0;
+    int beforeFirst = 0, beforeLast = -1;
+    int afterFirst = 0, afterLast = -1;
     bool details = false;
     bool jpeg = false;
+    bool holdsBefore() const { return beforeFirst <= beforeLast; }
+    bool holdsAfter() const { return afterFirst <= afterLast; }
 };
 
 struct StagePlan {
@@ -53,7 +61,7 @@ struct StagePlan {
     std::vector<SheetPlan> sheets;
     int detailWidth = 360, detailHeight = 286;
     int shareWidth = 1200, shareHeight = 630;
-    std::string shareTitle, shareSubtitle, shareFont;
+    std::string shareTitle, shareCaption, shareTagline, shareFont;
     int storyNavi = 1;
 };
 
@@ -62,6 +70,9 @@ struct Stage {
     StageRecipe recipe;
     Photo before;
     Photo after;
+    Photo shownBefore;      // the before photo as decoded from its sheet
+    Photo shownAfter;       // the after photo as drawn: the decoded overlay over shownBefore
+    PixelBox overlay;       // where the overlay lies in the picture
     ChangeAnalysis change;  // of the pictures as the game shows them
     std::string error;      // the first fault, already naming the recipe
 };
@@ -130,9 +141,9 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
     const json& share = doc.contains("share") ? doc["share"] : json();
     if (!share.is_object() || !share.contains("size") ||
         !readIntPair(share["size"], plan.shareWidth, plan.shareHeight) ||
-        !str(share, "title", plan.shareTitle) || !str(share, "subtitle", plan.shareSubtitle) ||
-        !str(share, "font", plan.shareFont)) {
-        error = "\"share\" must be {\"size\", \"title\", \"subtitle\", \"font\"}" +
+        !str(share, "title", plan.shareTitle) || !str(share, "caption", plan.shareCaption) ||
+        !str(share, "tagline", plan.shareTagline) || !str(share, "font", plan.shareFont)) {
+        error = "\"share\" must be {\"size\", \"title\", \"caption\", \"tagline\", \"font\"}" +
                 (error.empty() ? std::string() : ": " + error);
         return false;
     }
@@ -140,14 +151,24 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
         error = "\"sheets\" must list the photo sheets";
         return false;
     }
-    std::vector<int> covered(static_cast<size_t>(plan.count) + 1, 0);
+    std::vector<int> befores(static_cast<size_t>(plan.count) + 1, 0);
+    std::vector<int> afters(static_cast<size_t>(plan.count) + 1, 0);
     for (const auto& s : doc["sheets"]) {
         SheetPlan sheet;
+        auto range = [&](const char* key, int& first, int& last) {
+            if (!s.contains(key)) {
+                return true;
+            }
+            return readIntPair(s[key], first, last) && first >= 1 && last >= first &&
+                   last <= plan.count;
+        };
         if (!s.is_object() || !str(s, "plist", sheet.plist) || !str(s, "texture", sheet.texture) ||
-            !s.contains("stages") || !readIntPair(s["stages"], sheet.first, sheet.last) ||
-            sheet.first < 1 || sheet.last < sheet.first || sheet.last > plan.count) {
+            !range("before", sheet.beforeFirst, sheet.beforeLast) ||
+            !range("after", sheet.afterFirst, sheet.afterLast)) {
             error =
-                "a sheet must be {\"plist\", \"texture\", \"stages\": [first, last]} " + s.dump();
+                "a sheet must be {\"plist\", \"texture\", \"before\" / \"after\": [first, "
+                "last] of the stages, \"details\"} " +
+                s.dump();
             return false;
         }
         if (s.contains("details") && !s["details"].is_boolean()) {
@@ -160,25 +181,46 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
             error = "sheet texture " + sheet.texture + " must end in .jpg or .png";
             return false;
         }
+        if (!sheet.holdsBefore() && !sheet.holdsAfter() && !sheet.details) {
+            error = "sheet " + sheet.plist + " holds nothing";
+            return false;
+        }
         if (sheet.details && sheet.jpeg) {
             error = "the sheet with the detail prints needs a .png texture (they have a shadow)";
             return false;
         }
-        for (int n = sheet.first; n <= sheet.last; ++n) {
-            ++covered[static_cast<size_t>(n)];
+        if (sheet.holdsAfter() && sheet.jpeg) {
+            error = "sheet " + sheet.plist +
+                    ": the after overlays need a .png texture (a JPEG would shift the pixels "
+                    "around the change, and the whole photo would shimmer as it fades in)";
+            return false;
+        }
+        if (sheet.holdsAfter() && (sheet.holdsBefore() || sheet.details)) {
+            error = "sheet " + sheet.plist +
+                    ": the after overlays are drawn over the before photos as decoded, so they "
+                    "need a sheet of their own";
+            return false;
+        }
+        for (int n = sheet.beforeFirst; n <= sheet.beforeLast; ++n) {
+            ++befores[static_cast<size_t>(n)];
+        }
+        for (int n = sheet.afterFirst; n <= sheet.afterLast; ++n) {
+            ++afters[static_cast<size_t>(n)];
         }
         plan.sheets.push_back(std::move(sheet));
     }
     for (int n = 1; n <= plan.count; ++n) {
-        if (covered[static_cast<size_t>(n)] != 1) {
-            error = "stage " + std::to_string(n) + " must be on exactly one sheet";
+        if (befores[static_cast<size_t>(n)] != 1 || afters[static_cast<size_t>(n)] != 1) {
+            error = "stage " + std::to_string(n) +
+                    " must have its before photo on exactly one sheet and its after overlay on "
+                    "exactly one";
             return false;
         }
     }
     const int detailSheets = static_cast<int>(std::count_if(
         plan.sheets.begin(), plan.sheets.end(), [](const SheetPlan& s) { return s.details; }));
-    if (detailSheets != 1 || !plan.sheets.back().details) {
-        error = "exactly one sheet, the last, holds the detail prints (\"details\": true)";
+    if (detailSheets != 1) {
+        error = "exactly one sheet holds the detail prints (\"details\": true)";
         return false;
     }
     return true;
@@ -298,7 +340,8 @@ std::string replaceStage(std::string text, int n) {
 }  // namespace
 
 std::string StageStep::version() const {
-    return "stages-3";
+    // The share pictures draw Mina with the art routines, so a change there rebakes them too.
+    return std::string("stages-4/art-") + ArtRegistry::kVersion;
 }
 
 std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {
@@ -398,104 +441,164 @@ void StageStep::run(BakeContext& ctx) {
         return;
     }
 
-    // Photo sheets. The answer is measured on the pixels the game shows: a JPEG texture is
-    // decoded again and the frames cut out of it; a PNG keeps the pictures exactly.
+    // Photo sheets, in three rounds. The game shows the after photo as an overlay fading in
+    // over the before photo, so everything is measured on the pixels it draws. (1) The sheets of
+    // before photos are packed, encoded and decoded again. (2) Each stage's overlay is made over
+    // its decoded before photo; the overlay sheets are packed, encoded and decoded again, which
+    // gives the after photo as shown. The change and its cells are measured on the two, and no
+    // pixel the edits left alone may differ between them. (3) The detail prints.
     auto stageAt = [&](int n) -> Stage& { return stages[static_cast<size_t>(n - 1)]; };
-    auto measure = [&](Stage& stage, const Photo& before, const Photo& after) {
-        stage.change = analyseChange(before, after);
-        if (!stage.change.ok) {
-            ctx.fail(stage.recipe.file + ": " + stage.change.error);
-            good = false;
-        }
-    };
     std::vector<std::pair<std::string, std::string>> outputs;  // path, bytes: in writing order
-    for (const SheetPlan& sheet : plan.sheets) {
-        std::vector<SheetFrame> frames;
-        for (int n = sheet.first; n <= sheet.last; ++n) {
-            frames.push_back(frameOf(stageBeforeFrame(n), stageAt(n).before));
-            frames.push_back(frameOf(stageAfterFrame(n), stageAt(n).after));
-        }
-        if (sheet.details) {
-            for (int n = sheet.first; n <= sheet.last; ++n) {
-                measure(stageAt(n), stageAt(n).before, stageAt(n).after);
+    // Packs and encodes one sheet and hands each frame, cut from the decoded texture, to `each`.
+    auto packSheet =
+        [&](const SheetPlan& sheet, const std::vector<SheetFrame>& frames,
+            const std::function<void(const SheetPacker::Placed&, const Image&)>& each) {
+            // A JPEG page of whole 16-pixel blocks decodes its edge photographs as a larger
+            // page would, so the answers measured on them stay put.
+            SheetAtlas atlas;
+            if (!buildAtlas(frames, sheet.plist, sheet.texture, atlas, error,
+                            sheet.jpeg ? 16 : 1)) {
+                ctx.fail(std::string(kConfigFile) + ": sheet " + sheet.plist + ": " + error);
+                return false;
             }
-            if (!good) {
-                return;
+            std::string texture;
+            const bool encoded = sheet.jpeg
+                                     ? encodeJpeg(atlas.texture, plan.jpegQuality, texture, error)
+                                     : encodePng(atlas.texture, texture, error);
+            if (!encoded) {
+                ctx.fail(std::string(kConfigFile) + ": cannot encode " + sheet.texture + ": " +
+                         error);
+                return false;
             }
-            for (int n = 1; n <= plan.count; ++n) {
-                cairo_surface_t* surface = cairo_image_surface_create(
-                    CAIRO_FORMAT_ARGB32, plan.detailWidth, plan.detailHeight);
-                cairo_t* cr = cairo_create(surface);
-                const bool drawn = drawDetailPrint(cr, plan.detailWidth, plan.detailHeight,
-                                                   stageAt(n).after, stageAt(n).change.box, error);
-                cairo_destroy(cr);
-                if (drawn) {
-                    frames.push_back(frameOf(stageDetailFrame(n), surface));
-                } else {
-                    ctx.fail(stageAt(n).recipe.file + ": detail print: " + error);
-                    good = false;
-                }
-                cairo_surface_destroy(surface);
-            }
-            if (!good) {
-                return;
-            }
-        }
-        // A JPEG page of whole 16-pixel blocks decodes its edge photographs as a larger page
-        // would, so the answers measured on them stay put.
-        SheetAtlas atlas;
-        if (!buildAtlas(frames, sheet.plist, sheet.texture, atlas, error, sheet.jpeg ? 16 : 1)) {
-            ctx.fail(std::string(kConfigFile) + ": sheet " + sheet.plist + ": " + error);
-            return;
-        }
-        std::string texture;
-        const bool encoded = sheet.jpeg
-                                 ? encodeJpeg(atlas.texture, plan.jpegQuality, texture, error)
-                                 : encodePng(atlas.texture, texture, error);
-        if (!encoded) {
-            ctx.fail(std::string(kConfigFile) + ": cannot encode " + sheet.texture + ": " + error);
-            return;
-        }
-        if (!sheet.details) {
             Image decoded;
             if (!decoded.initWithData(reinterpret_cast<const uint8_t*>(texture.data()),
                                       texture.size(), sheet.texture)) {
                 ctx.fail(sheet.texture + ": the baked texture does not decode");
-                return;
+                return false;
             }
-            std::map<std::string, const SheetPacker::Placed*> placed;
-            for (const auto& p : atlas.placed) {
-                placed[p.name] = &p;
+            for (const auto& placed : atlas.placed) {
+                each(placed, decoded);
             }
-            for (int n = sheet.first; n <= sheet.last; ++n) {
-                // The frames as the game will show them, cut from the decoded texture.
-                auto cut = [&](const std::string& name) {
-                    const SheetPacker::Placed& p = *placed.at(name);
-                    return Photo::cut(decoded.rgba().data(), decoded.getWidth(), p.x, p.y, p.width,
-                                      p.height);
-                };
-                measure(stageAt(n), cut(stageBeforeFrame(n)), cut(stageAfterFrame(n)));
-            }
+            ctx.note("packed " + std::to_string(atlas.frameCount) + " frames into " + sheet.plist +
+                     " (" + std::to_string(atlas.width) + "x" + std::to_string(atlas.height) +
+                     ", " + std::to_string(texture.size() / 1024) + " KiB)");
+            outputs.emplace_back(sheet.texture, std::move(texture));
+            outputs.emplace_back(sheet.plist, writePlist(atlas.plist));
+            return true;
+        };
+
+    std::map<std::string, int> stageOfFrame;
+    for (int n = 1; n <= plan.count; ++n) {
+        stageOfFrame[stageBeforeFrame(n)] = n;
+        stageOfFrame[stageAfterFrame(n)] = n;
+    }
+    for (const SheetPlan& sheet : plan.sheets) {
+        if (!sheet.holdsBefore()) {
+            continue;
         }
-        ctx.note("packed " + std::to_string(atlas.frameCount) + " frames into " + sheet.plist +
-                 " (" + std::to_string(atlas.width) + "x" + std::to_string(atlas.height) + ", " +
-                 std::to_string(texture.size() / 1024) + " KiB)");
-        outputs.emplace_back(sheet.texture, std::move(texture));
-        outputs.emplace_back(sheet.plist, writePlist(atlas.plist));
+        std::vector<SheetFrame> frames;
+        for (int n = sheet.beforeFirst; n <= sheet.beforeLast; ++n) {
+            frames.push_back(frameOf(stageBeforeFrame(n), stageAt(n).before));
+        }
+        const bool packed = packSheet(sheet, frames, [&](const auto& placed, const Image& image) {
+            stageAt(stageOfFrame.at(placed.name)).shownBefore =
+                Photo::cut(image.rgba().data(), image.getWidth(), placed.x, placed.y, placed.width,
+                           placed.height);
+        });
+        if (!packed) {
+            return;
+        }
+    }
+
+    for (Stage& stage : stages) {
+        stage.overlay = overlayBox(stage.before, stage.after);
+        if (stage.overlay.empty()) {
+            ctx.fail(stage.recipe.file + ": the edits change nothing in the picture");
+            good = false;
+        }
+    }
+    if (!good) {
+        return;
+    }
+    for (const SheetPlan& sheet : plan.sheets) {
+        if (!sheet.holdsAfter()) {
+            continue;
+        }
+        std::vector<SheetFrame> frames;
+        for (int n = sheet.afterFirst; n <= sheet.afterLast; ++n) {
+            const Stage& stage = stageAt(n);
+            frames.push_back(overlayFrame(stageAfterFrame(n), stage.before, stage.after,
+                                          stage.shownBefore, stage.overlay));
+        }
+        const bool packed = packSheet(sheet, frames, [&](const auto& placed, const Image& image) {
+            Stage& stage = stageAt(stageOfFrame.at(placed.name));
+            const uint8_t* at = image.rgba().data() +
+                                (static_cast<size_t>(placed.y) * image.getWidth() + placed.x) * 4;
+            stage.shownAfter = shownAfter(stage.shownBefore, at, image.getWidth(), stage.overlay);
+        });
+        if (!packed) {
+            return;
+        }
+    }
+    for (Stage& stage : stages) {
+        // The change the player looks for, and nothing else: outside it the two photos are
+        // one picture on screen, or the whole photo flickers as the overlay fades in.
+        const Shimmer shimmer = unchangedButShownDifferently(stage.before, stage.after,
+                                                             stage.shownBefore, stage.shownAfter);
+        if (shimmer.pixels > 0) {
+            char share[32];
+            std::snprintf(share, sizeof share, "%.2f", shimmer.share * 100);
+            ctx.fail(stage.recipe.file + ": " + std::to_string(shimmer.pixels) + " pixels (" +
+                     share + " %) the edits leave alone differ by up to " +
+                     std::to_string(shimmer.maxLevels) +
+                     " levels between the before and after photos as the game draws them; the "
+                     "photo would shimmer as the change fades in");
+            good = false;
+        }
+        stage.change = analyseChange(stage.shownBefore, stage.shownAfter);
+        if (!stage.change.ok) {
+            ctx.fail(stage.recipe.file + ": " + stage.change.error);
+            good = false;
+        }
     }
     if (!good) {
         return;
     }
 
-    // Share pictures.
+    for (const SheetPlan& sheet : plan.sheets) {
+        if (!sheet.details) {
+            continue;
+        }
+        std::vector<SheetFrame> frames;
+        for (int n = 1; n <= plan.count; ++n) {
+            cairo_surface_t* surface = cairo_image_surface_create(
+                CAIRO_FORMAT_ARGB32, plan.detailWidth, plan.detailHeight);
+            cairo_t* cr = cairo_create(surface);
+            const bool drawn = drawDetailPrint(cr, plan.detailWidth, plan.detailHeight,
+                                               stageAt(n).after, stageAt(n).change.box, error);
+            cairo_destroy(cr);
+            if (drawn) {
+                frames.push_back(frameOf(stageDetailFrame(n), surface));
+            } else {
+                ctx.fail(stageAt(n).recipe.file + ": detail print: " + error);
+                good = false;
+            }
+            cairo_surface_destroy(surface);
+        }
+        if (!good || !packSheet(sheet, frames, [](const auto&, const Image&) {})) {
+            return;
+        }
+    }
+
+    // Share pictures: the before photograph only, so a friend who sees the post can still play.
     for (int n = 1; n <= plan.count; ++n) {
         Stage& stage = stageAt(n);
         cairo_surface_t* surface =
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, plan.shareWidth, plan.shareHeight);
         cairo_t* cr = cairo_create(surface);
-        const bool drawn = drawSharePicture(
-            cr, plan.shareWidth, plan.shareHeight, stage.before, stage.after, stage.change.box,
-            plan.shareTitle, replaceStage(plan.shareSubtitle, n), plan.shareFont, error);
+        const bool drawn = drawSharePicture(cr, plan.shareWidth, plan.shareHeight, stage.before,
+                                            plan.shareTitle, replaceStage(plan.shareCaption, n),
+                                            plan.shareTagline, plan.shareFont, error);
         cairo_destroy(cr);
         std::string jpeg;
         if (!drawn || !encodeJpeg(surface, plan.jpegQuality, jpeg, error)) {

@@ -1,17 +1,19 @@
 // Bakes the 25 stages from stages/: each recipe's photograph is cropped and edited into the
-// pictures before and after its change; the change is measured from the pixels into the answer
-// cells; and the step writes the photo sheets, the detail prints, the share pictures and the
-// game's settings.plist (the hand-written settings plus every stage's time and answer cells and
-// its story as scenario 100 + N).
+// pictures before and after its change; the after picture becomes a lossless overlay of the box
+// around the change, drawn over the before photo as decoded from its sheet; the change is
+// measured from the pixels the game draws into the answer cells; and the step writes the photo
+// sheets, the detail prints, the share pictures and the game's settings.plist (the hand-written
+// settings plus every stage's time and answer cells and its story as scenario 100 + N).
 //
 // stages/stages.json says where things go:
 //   { "count": 25, "settings": "settings/settings.plist", "jpegQuality": 90,
 //     "sheets": [ {"plist": "other_image/aha01.plist", "texture": "other_image/aha01.jpg",
-//                  "stages": [1, 6]}, ...,
-//                 {"plist": ..., "texture": "...png", "stages": [25, 25], "details": true} ],
+//                  "before": [1, 12]}, ...,
+//                 {"plist": ..., "texture": "...png", "after": [1, 25]},
+//                 {"plist": ..., "texture": "...png", "details": true} ],
 //     "detailSize": [360, 286],
-//     "share": {"size": [1200, 630], "title": "Aha Photo",
-//               "subtitle": "Photo {n}: before and after", "font": "/usr/share/..."},
+//     "share": {"size": [1200, 630], "title": "Aha Photo", "caption": "Photo {n}",
+//               "tagline": "Can you spot what changes?", "font": "/usr/share/..."},
 //     "storyNavi": 1 }
 #pragma once
 

@@ -24,6 +24,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "tools/lint/lib/PrintfCheck.h"
+#include "tools/lint/lib/TextFit.h"
 
 namespace eng::lint {
 
@@ -72,7 +73,8 @@ std::string describeCodePoint(char16_t unit) {
 
 class Lint {
 public:
-    Lint(const std::string& packDir, const Requirements& req) : req_(req) {
+    Lint(const std::string& packDir, const Requirements& req, const std::string& sourcesDir)
+        : req_(req), sourcesDir_(sourcesDir) {
         resetEngineCaches();
         FileUtils::getInstance()->setSearchPaths({packDir});
     }
@@ -104,6 +106,8 @@ public:
             for (const LayoutNeed& l : g.layouts)
                 checkLayout(l);
         checkSettings();
+        checkTexts();
+        checkGlossaryNames();
         checkSounds();
         return std::move(faults_);
     }
@@ -356,10 +360,14 @@ private:
         if (auto* text = dynamic_cast<ui::Text*>(node)) {
             if (!text->getFntFile().empty())
                 checkGlyphs(text->getFntFile(), text->getString(), user, l.why, false);
+            packTexts_.push_back({l.path, "widget '" + node->getName() + "'", text->getString()});
         } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
             Label* title = button->getTitleLabel();
             if (title && !title->getBMFontFilePath().empty())
                 checkGlyphs(title->getBMFontFilePath(), title->getString(), user, l.why, false);
+            if (title)
+                packTexts_.push_back(
+                    {l.path, "widget '" + node->getName() + "'", title->getString()});
         }
         for (const NodePtr& child : node->getChildren()) {
             // The text widget's own label is its look, not another text.
@@ -473,7 +481,7 @@ private:
         const std::string& file = req_.settingsFile;
         bool needed = false;
         for (const Group& g : req_.groups)
-            needed = needed || !g.settings.empty();
+            needed = needed || !g.settings.empty() || !g.texts.empty();
         if (!needed && req_.scenarioFont.empty())
             return;
         if (!exists(file, "every scene reads its texts and stage data from it"))
@@ -515,6 +523,15 @@ private:
                 if (auto c = line.find("contents"); c != line.end() && !req_.scenarioFont.empty())
                     checkGlyphs(req_.scenarioFont, c->second.asString(), file + " " + at, why,
                                 false);
+                // A stage's story (scenario 100 + N) tells its own photo: a line another story
+                // already says reads as a slip to anyone who plays them both.
+                if (auto c = line.find("contents"); c != line.end() && isStory(number)) {
+                    auto [seen, fresh] = storyLines_.emplace(c->second.asString(), at);
+                    if (!fresh) {
+                        fault(file, "entry " + at + " repeats " + seen->second + " word for word",
+                              "each photo's story tells its own facts");
+                    }
+                }
                 if (auto n = line.find("navi"); n != line.end()) {
                     const ValueMap& navi = n->second.asValueMap();
                     auto p = navi.find("position");
@@ -546,6 +563,99 @@ private:
                 }
             }
         }
+    }
+
+    // Texts the code lays out in a panel: built and placed as the game does it, each must fit
+    // its room, keep clear of the buttons and pictures, read at phone size and not leave a word
+    // alone on a line. The layouts' own faults were reported by the layout checks.
+    void checkTexts() {
+        std::map<std::string, ui::WidgetPtr> roots;
+        for (const Group& g : req_.groups) {
+            for (const TextNeed& t : g.texts) {
+                auto known = roots.find(t.layout);
+                if (known == roots.end()) {
+                    ui::WidgetPtr root;
+                    if (FileUtils::getInstance()->isFileExist(t.layout)) {
+                        logOf([&] { root = ui::LayoutReader::widgetFromJsonFile(t.layout); });
+                    }
+                    known = roots.emplace(t.layout, root).first;
+                }
+                if (!known->second) {
+                    fault(t.layout, "missing file", t.why);
+                    continue;
+                }
+                for (const std::string& path : t.settings)
+                    checkText(known->second.get(), t, path);
+            }
+        }
+    }
+
+    bool listedAsSetting(const std::string& path) const {
+        for (const Group& g : req_.groups)
+            for (const SettingNeed& s : g.settings)
+                for (const std::string& listed : s.path.expand())
+                    if (listed == path)
+                        return true;
+        return false;
+    }
+
+    void checkText(ui::Widget* root, const TextNeed& t, const std::string& path) {
+        const Value* v = lookup(path);
+        if (!v || v->getType() != Value::Type::STRING) {
+            // A text the table also lists as a setting has been reported there already.
+            if (!listedAsSetting(path))
+                fault(req_.settingsFile, "missing text " + path + " for " + t.layout, t.why);
+            return;
+        }
+        std::vector<std::pair<std::string, std::string>> versions;  // (how, text)
+        if (t.numbers) {
+            for (int n = t.numbers->first; n <= t.numbers->second; ++n) {
+                std::string text = v->asString();
+                for (size_t at; (at = text.find("%d")) != std::string::npos;)
+                    text.replace(at, 2, std::to_string(n));
+                versions.emplace_back(" with " + std::to_string(n), text);
+            }
+        } else {
+            versions.emplace_back("", v->asString());
+        }
+        for (const auto& [how, text] : versions) {
+            std::vector<std::string> problems =
+                checkTextFit(root, t, text, t.minSize.value_or(req_.minTextSize));
+            for (const std::string& problem : problems)
+                fault(req_.settingsFile, path + how + " in " + t.layout + " " + problem, t.why);
+            if (!problems.empty())
+                return;  // the other numbers would only say it again
+        }
+    }
+
+    // Every string of the settings, with its path of keys.
+    void settingsTexts(const ValueMap& map, const std::string& at) {
+        for (const auto& [key, value] : map) {
+            const std::string path = at.empty() ? key : at + "/" + key;
+            if (value.getType() == Value::Type::STRING)
+                packTexts_.push_back({req_.settingsFile, path, value.asString()});
+            else if (value.getType() == Value::Type::MAP)
+                settingsTexts(value.asValueMap(), path);
+        }
+    }
+
+    void checkGlossaryNames() {
+        if (req_.glossary.names.empty())
+            return;
+        settingsTexts(settings_, "");
+        std::set<std::string> buttons;
+        std::vector<PlacedText> art;
+        if (!sourcesDir_.empty())
+            art = artTexts(sourcesDir_, buttons);
+        for (const GlossaryFault& f :
+             checkGlossary(req_.glossary, packTexts_, art, buttons, !sourcesDir_.empty())) {
+            fault(f.file, f.what, "one name for each thing");
+        }
+    }
+
+    static bool isStory(const std::string& number) {
+        return number.size() == 3 && std::all_of(number.begin(), number.end(), ::isdigit) &&
+               std::stoi(number) > 100;
     }
 
     void checkSounds() {
@@ -583,17 +693,21 @@ private:
     }
 
     const Requirements& req_;
+    const std::string sourcesDir_;
     std::vector<Fault> faults_;
+    std::vector<PlacedText> packTexts_;  // for the glossary
     std::set<std::string> sheetsTried_;
     std::map<std::string, std::shared_ptr<BMFont>> fonts_;
     ValueMap settings_;
-    std::map<int, std::string> cues_;  // sound id -> first line that cues it
+    std::map<int, std::string> cues_;                // sound id -> first line that cues it
+    std::map<std::string, std::string> storyLines_;  // a story's line -> where it first is
 };
 
 }  // namespace
 
-std::vector<Fault> lintPack(const std::string& packDir, const Requirements& requirements) {
-    return Lint(packDir, requirements).run();
+std::vector<Fault> lintPack(const std::string& packDir, const Requirements& requirements,
+                            const std::string& sourcesDir) {
+    return Lint(packDir, requirements, sourcesDir).run();
 }
 
 }  // namespace eng::lint

@@ -53,6 +53,36 @@ std::optional<bool> optBool(const json& j, const char* key, const std::string& w
     return it->get<bool>();
 }
 
+std::optional<float> optNumber(const json& j, const char* key, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end())
+        return std::nullopt;
+    if (!it->is_number())
+        fail(where, std::string("'") + key + "' must be a number");
+    return it->get<float>();
+}
+
+// [a, b] of two numbers into out; absent leaves out as it is.
+void optPair(const json& j, const char* key, const std::string& where, float out[2]) {
+    auto it = j.find(key);
+    if (it == j.end())
+        return;
+    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+        fail(where, std::string("'") + key + "' must be [number, number]");
+    out[0] = (*it)[0].get<float>();
+    out[1] = (*it)[1].get<float>();
+}
+
+TextHAlignment alignment(const std::string& name, const std::string& where) {
+    if (name == "left")
+        return TextHAlignment::LEFT;
+    if (name == "center")
+        return TextHAlignment::CENTER;
+    if (name == "right")
+        return TextHAlignment::RIGHT;
+    fail(where, "unknown 'align' \"" + name + "\" (left, center or right)");
+}
+
 std::vector<std::string> strings(const json& j, const char* key, const std::string& where) {
     std::vector<std::string> out;
     auto it = j.find(key);
@@ -139,6 +169,18 @@ Requirements parse(const json& root) {
     if (root.contains("scenarioKey"))
         req.scenarioKey = str(root, "scenarioKey", top);
     req.scenarioFont = str(root, "scenarioFont", top, false);
+    req.minTextSize = optNumber(root, "minTextSize", top).value_or(0);
+    if (root.contains("glossary")) {
+        const json& g = root["glossary"];
+        if (!g.is_object())
+            fail("glossary", "must be an object");
+        forEach(g, "names", "glossary", [&](const json& e, const std::string& w) {
+            GlossaryName name{str(e, "use", w), strings(e, "not", w), str(e, "what", w)};
+            if (name.use.empty() || name.not_.empty())
+                fail(w, "needs a 'use' and at least one form it must 'not' be");
+            req.glossary.names.push_back(std::move(name));
+        });
+    }
     if (!root.contains("groups"))
         fail(top, "'groups' is missing");
     forEach(root, "groups", "", [&](const json& g, const std::string& at) {
@@ -190,6 +232,38 @@ Requirements parse(const json& root) {
         });
         forEach(g, "sounds", at, [&](const json& e, const std::string& w) {
             group.sounds.push_back({pattern(e, "id", w), str(e, "why", w)});
+        });
+        forEach(g, "texts", at, [&](const json& e, const std::string& w) {
+            TextNeed t;
+            t.layout = str(e, "layout", w);
+            t.panel = str(e, "panel", w);
+            t.settings = strings(e, "settings", w);
+            if (t.settings.empty())
+                fail(w, "'settings' must name at least one text");
+            t.font = str(e, "font", w);
+            t.size = optNumber(e, "size", w).value_or(t.size);
+            if (t.size <= 0)
+                fail(w, "'size' must be above 0");
+            if (e.contains("align"))
+                t.alignment = alignment(str(e, "align", w), w);
+            float anchor[2] = {t.anchor.x, t.anchor.y};
+            optPair(e, "anchor", w, anchor);
+            t.anchor = Vec2(anchor[0], anchor[1]);
+            optPair(e, "x", w, t.x);
+            optPair(e, "y", w, t.y);
+            t.wrapInset = optNumber(e, "wrapInset", w).value_or(t.wrapInset);
+            t.room = str(e, "room", w, false);
+            optPair(e, "inset", w, t.inset);
+            t.clear = strings(e, "clear", w);
+            t.gap = optNumber(e, "gap", w).value_or(0);
+            float numbers[2] = {0, -1};
+            optPair(e, "numbers", w, numbers);
+            if (numbers[0] <= numbers[1])
+                t.numbers =
+                    std::make_pair(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]));
+            t.minSize = optNumber(e, "minSize", w);
+            t.why = str(e, "why", w);
+            group.texts.push_back(std::move(t));
         });
         req.groups.push_back(std::move(group));
     });

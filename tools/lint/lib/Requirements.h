@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Geometry.h"
+#include "engine/nodes/TextAlignment.h"
+#include "tools/lint/lib/Glossary.h"
+
 namespace eng::lint {
 
 // A name that may hold one printf conversion ("key_%d.png", "syougou_%02d.png") with the
@@ -68,6 +72,31 @@ struct SettingNeed {
     std::string why;
 };
 
+// Texts the game builds a label for and places in a panel itself (a dialog's message), with the
+// way the code lays them out and where they must stay.
+struct TextNeed {
+    std::string layout;
+    std::string panel;                  // the widget the code adds its label to
+    std::vector<std::string> settings;  // settings paths of the texts laid out this way
+    std::string font;
+    float size = 25;  // the code's size: the label is scaled by size / 25
+    TextHAlignment alignment = TextHAlignment::CENTER;
+    Vec2 anchor{0.5f, 0.5f};
+    // The label's position in the panel: x = x[0] * panel width + x[1], y likewise.
+    float x[2] = {0.5f, 0}, y[2] = {0.5f, 0};
+    float wrapInset = 50;            // the code wraps at (panel width - wrapInset) label units
+    std::string room;                // the widget whose box must hold the text; "" = the panel
+    float inset[2] = {0, 0};         // kept free inside the room: sideways, up and down
+    std::vector<std::string> clear;  // widgets (buttons, pictures) the text stays `gap` from
+    float gap = 0;
+    // A format with one %d: checked with every number of the range in its place.
+    std::optional<std::pair<int, int>> numbers;
+    // The smallest size on screen for this text instead of the table's minTextSize, for a label
+    // drawn straight on a screen's root, which a layout cannot scale.
+    std::optional<float> minSize;
+    std::string why;
+};
+
 struct SoundNeed {
     NamePattern id;
     std::string why;
@@ -84,6 +113,7 @@ struct Group {
     std::vector<FontNeed> fonts;
     std::vector<SettingNeed> settings;
     std::vector<SoundNeed> sounds;
+    std::vector<TextNeed> texts;
 };
 
 struct Requirements {
@@ -93,6 +123,10 @@ struct Requirements {
     // cue must be in the catalogue, whatever scenarios the pack holds.
     std::string scenarioKey = "scenario";
     std::string scenarioFont;
+    // The smallest size a laid-out text may show at on screen, in design pixels (0: any).
+    float minTextSize = 0;
+    // One name for each thing; every text of the pack and of the art is held against it.
+    Glossary glossary;
     std::vector<Group> groups;
 
     // Reads and checks the table's own shape. On a fault: nullopt and *error names the place

@@ -1,5 +1,6 @@
 // aha-lint ASSETS: checks a baked asset pack against the table of everything the game loads and
-// prints one line per fault; exits 1 on any fault, 2 when it cannot run at all.
+// prints one line per fault; exits 1 on any fault, 2 when it cannot run at all. The sources it
+// was baked from give the words on the art, for the glossary.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,7 +12,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: aha-lint [--requirements FILE] ASSETS\n");
+    std::fprintf(stderr, "usage: aha-lint [--requirements FILE] [--sources DIR] ASSETS\n");
     return 2;
 }
 
@@ -19,12 +20,17 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string table = AHA_LINT_REQUIREMENTS;
+    std::string sources = AHA_LINT_SOURCES;
     std::string pack;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--requirements") == 0) {
             if (++i == argc)
                 return usage();
             table = argv[i];
+        } else if (std::strcmp(argv[i], "--sources") == 0) {
+            if (++i == argc)
+                return usage();
+            sources = argv[i];
         } else if (argv[i][0] == '-' || !pack.empty()) {
             return usage();
         } else {
@@ -43,7 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "aha-lint: %s: %s\n", table.c_str(), error.c_str());
         return 2;
     }
-    auto faults = eng::lint::lintPack(pack, *requirements);
+    auto faults = eng::lint::lintPack(pack, *requirements, sources);
     for (const auto& fault : faults)
         std::printf("%s\n", fault.line().c_str());
     if (!faults.empty()) {

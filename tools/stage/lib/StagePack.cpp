@@ -104,6 +104,33 @@ bool readRect(const std::string& text, int& x, int& y, int& w, int& h) {
 
 }  // namespace
 
+// A frame smaller than its picture says where it sits (sourceColorRect in sourceSize); a frame
+// as large as its picture, or without the two, is the whole picture.
+void StagePack::readTrim(const ValueMap& fields, const std::string& where, Frame& frame) {
+    const auto rect = fields.find("sourceColorRect");
+    const auto size = fields.find("sourceSize");
+    if (rect == fields.end() || size == fields.end()) {
+        return;
+    }
+    Size whole;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (rect->second.getType() != Value::Type::STRING ||
+        size->second.getType() != Value::Type::STRING ||
+        !readRect(rect->second.asString(), x, y, w, h) ||
+        !SpriteFrameCache::parseSize(size->second.asString(), whole) || w != frame.width ||
+        h != frame.height || x + w > whole.width || y + h > whole.height) {
+        frame.fault = where + " has a sourceColorRect that does not fit its sourceSize";
+        return;
+    }
+    if (w == static_cast<int>(whole.width) && h == static_cast<int>(whole.height)) {
+        return;
+    }
+    frame.sourceX = x;
+    frame.sourceY = y;
+    frame.sourceWidth = static_cast<int>(whole.width);
+    frame.sourceHeight = static_cast<int>(whole.height);
+}
+
 StagePack::StagePack(const fs::path& dir) {
     std::error_code ec;
     dir_ = fs::absolute(dir, ec);
@@ -251,6 +278,8 @@ void StagePack::readSheet(int sheet) {
                           "\" (want {{x,y},{w,h}} in whole pixels)";
         } else if (rotated != fields.end() && rotated->second.asBool()) {
             frame.fault = where + " is rotated; stage photographs must be packed upright";
+        } else {
+            readTrim(fields, where, frame);
         }
         frames_[frameName].push_back(frame);
     }
@@ -277,7 +306,8 @@ const StagePack::Sheet& StagePack::decodedSheet(int sheet) {
     return s;
 }
 
-bool StagePack::cut(const std::string& name, bake::Photo& out, std::vector<std::string>& faults) {
+bool StagePack::cut(const std::string& name, bake::Photo& out, std::vector<std::string>& faults,
+                    const bake::Photo* under) {
     const auto it = frames_.find(name);
     if (it == frames_.end()) {
         faults.push_back("frame " + name + " is in none of the stage sheets (" + sheetList() + ")");
@@ -309,8 +339,33 @@ bool StagePack::cut(const std::string& name, bake::Photo& out, std::vector<std::
                          std::to_string(sheet.width) + " x " + std::to_string(sheet.height) + ")");
         return false;
     }
-    out = bake::Photo::cut(sheet.rgba.data(), sheet.width, frame.x, frame.y, frame.width,
-                           frame.height);
+    if (frame.sourceWidth == 0) {
+        out = bake::Photo::cut(sheet.rgba.data(), sheet.width, frame.x, frame.y, frame.width,
+                               frame.height);
+        return true;
+    }
+    if (!under || under->width != frame.sourceWidth || under->height != frame.sourceHeight) {
+        faults.push_back(
+            std::string(kStageSheets[frame.sheet]) + ": frame " + name + " is trimmed from a " +
+            std::to_string(frame.sourceWidth) + " x " + std::to_string(frame.sourceHeight) +
+            " picture, but the photo it lies over is " +
+            (under ? std::to_string(under->width) + " x " + std::to_string(under->height)
+                   : std::string("missing")));
+        return false;
+    }
+    // Straight alpha over, as the renderer blends.
+    out = *under;
+    for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* src =
+            &sheet.rgba[(static_cast<size_t>(frame.y + y) * sheet.width + frame.x) * 4];
+        for (int x = 0; x < frame.width; ++x, src += 4) {
+            uint8_t* dst = out.at(frame.sourceX + x, frame.sourceY + y);
+            for (int c = 0; c < 3; ++c) {
+                dst[c] =
+                    static_cast<uint8_t>((src[c] * src[3] + dst[c] * (255 - src[3]) + 127) / 255);
+            }
+        }
+    }
     return true;
 }
 
@@ -318,7 +373,8 @@ StagePhotos StagePack::photos(int stage) {
     StagePhotos out;
     cut(bake::stageBeforeFrame(stage), out.before, out.faults);
     std::vector<std::string> afterFaults;
-    cut(bake::stageAfterFrame(stage), out.after, afterFaults);
+    cut(bake::stageAfterFrame(stage), out.after, afterFaults,
+        out.before.empty() ? nullptr : &out.before);
     // Both frames in one broken texture: say so once.
     for (const std::string& fault : afterFaults) {
         if (std::find(out.faults.begin(), out.faults.end(), fault) == out.faults.end()) {

@@ -1,5 +1,6 @@
 // A baked pack as aha-stage reads it: the stage entries of settings.plist and the two photographs
-// of each stage, cut from whichever of the five stage sheets holds them. Every fault is one line
+// of each stage, cut from whichever of the five stage sheets holds them; the after photo is the
+// trimmed overlay drawn over the before photo, as the game draws it. Every fault is one line
 // of text naming the file (relative to the pack) it is in, so an author can go straight to it.
 #pragma once
 
@@ -55,6 +56,9 @@ private:
     struct Frame {
         int sheet = 0;  // index into kStageSheets
         int x = 0, y = 0, width = 0, height = 0;
+        // A trimmed frame (the after overlay): its block lies at (sourceX, sourceY) of a picture
+        // sourceWidth x sourceHeight; 0 x 0 when the frame is the whole picture.
+        int sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
         std::string fault;  // why the frame cannot be cut, e.g. a malformed "frame" entry
     };
     struct Sheet {
@@ -67,9 +71,13 @@ private:
 
     void readSettings();
     void readSheet(int sheet);
+    static void readTrim(const ValueMap& fields, const std::string& where, Frame& frame);
     const Sheet& decodedSheet(int sheet);
     // Cuts frame `name` out of its sheet's texture into out; false with a fault added if not.
-    bool cut(const std::string& name, bake::Photo& out, std::vector<std::string>& faults);
+    // A trimmed frame is drawn over `under` (the picture it belongs to) where the sheet places
+    // it, as the game draws the after overlay over the before photo.
+    bool cut(const std::string& name, bake::Photo& out, std::vector<std::string>& faults,
+             const bake::Photo* under = nullptr);
 
     std::filesystem::path dir_;
     std::vector<std::string> faults_;
