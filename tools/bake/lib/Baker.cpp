@@ -69,113 +69,86 @@ bool outputsExist(const BakeStamps::Stamp& stamp, const fs::path& outDir) {
     return true;
 }
 
-}  // namespace
+// One chosen step: its input hash, whether it runs, and its context once it does.
+struct Job {
+    BakeStep* step;
+    std::string hash;
+    bool run = false;
+    std::unique_ptr<BakeContext> ctx;
+};
 
-Baker::Baker(BakeOptions options) : options_(std::move(options)) {}
-
-void Baker::addStep(std::unique_ptr<BakeStep> step) {
-    if (step) {
-        steps_.push_back(std::move(step));
-    }
-}
-
-void Baker::addSteps(BakeStepList steps) {
-    for (auto& s : steps) {
-        addStep(std::move(s));
-    }
-}
-
-BakeReport Baker::run() {
-    BakeReport report;
-    // Stamps are keyed by name: two steps sharing one would skip or rebake each other.
+// The steps `only` selects, in order. Empty, with the report saying why, when two steps share a
+// name (their stamps would skip or rebake each other) or `only` names a step that is not there.
+std::vector<BakeStep*> chooseSteps(const BakeStepList& steps, const std::vector<std::string>& only,
+                                   BakeReport& report) {
     std::set<std::string> names;
-    for (const auto& s : steps_) {
+    for (const auto& s : steps) {
         if (!names.insert(s->name()).second) {
             eng::log("bake: two steps are named '%s'; nothing baked", s->name().c_str());
             report.failed.push_back(s->name());
-            return report;
+            return {};
         }
     }
-    std::vector<BakeStep*> chosen;
-    for (const auto& s : steps_) {
-        if (selected(s->name(), options_.only)) {
-            chosen.push_back(s.get());
-        }
-    }
-    for (const std::string& only : options_.only) {
-        const bool known = std::any_of(steps_.begin(), steps_.end(),
-                                       [&](const auto& s) { return matches(s->name(), only); });
+    for (const std::string& wanted : only) {
+        const bool known = std::any_of(steps.begin(), steps.end(),
+                                       [&](const auto& s) { return matches(s->name(), wanted); });
         if (!known) {
-            std::string names;
-            for (const auto& s : steps_) {
-                names += (names.empty() ? "" : ", ") + s->name();
+            std::string all;
+            for (const auto& s : steps) {
+                all += (all.empty() ? "" : ", ") + s->name();
             }
-            eng::log("bake: no step named '%s' (steps: %s)", only.c_str(), names.c_str());
+            eng::log("bake: no step named '%s' (steps: %s)", wanted.c_str(), all.c_str());
             report.unknownStep = true;
         }
     }
+    std::vector<BakeStep*> chosen;
     if (report.unknownStep) {
-        return report;
+        return chosen;
     }
-
-    const fs::path stampFile = options_.outDir / kStampFile;
-    BakeStamps stamps;
-    stamps.load(stampFile);
-
-    struct Job {
-        BakeStep* step;
-        std::string hash;
-        bool run = false;
-        std::unique_ptr<BakeContext> ctx;
-    };
-    std::vector<Job> jobs;
-    for (BakeStep* step : chosen) {
-        Job job{step, hashInputs(*step, options_.srcDir), false, nullptr};
-        const BakeStamps::Stamp* old = stamps.find(step->name());
-        job.run =
-            options_.force || !old || old->hash != job.hash || !outputsExist(*old, options_.outDir);
-        jobs.push_back(std::move(job));
-    }
-
-    std::vector<Job*> pending;
-    for (auto& job : jobs) {
-        if (job.run) {
-            job.ctx = std::make_unique<BakeContext>(options_.srcDir, options_.outDir);
-            pending.push_back(&job);
+    for (const auto& s : steps) {
+        if (selected(s->name(), only)) {
+            chosen.push_back(s.get());
         }
     }
-    auto runOne = [](Job& job) {
-        try {
-            job.step->run(*job.ctx);
-        } catch (const std::exception& e) {
-            // A step bug or a library throw must cost that step only, not the whole bake.
-            job.ctx->fail(std::string("unexpected error: ") + e.what());
-        } catch (...) {
-            job.ctx->fail("unexpected error");
-        }
-    };
-    const size_t workers =
-        std::min(pending.size(), static_cast<size_t>(std::max(1, options_.jobs)));
+    return chosen;
+}
+
+void runOne(Job& job) {
+    try {
+        job.step->run(*job.ctx);
+    } catch (const std::exception& e) {
+        // A step bug or a library throw must cost that step only, not the whole bake.
+        job.ctx->fail(std::string("unexpected error: ") + e.what());
+    } catch (...) {
+        job.ctx->fail("unexpected error");
+    }
+}
+
+// The jobs that run, on up to `jobs` threads.
+void runJobs(const std::vector<Job*>& pending, int jobs) {
+    const size_t workers = std::min(pending.size(), static_cast<size_t>(std::max(1, jobs)));
     if (workers <= 1) {
         for (Job* job : pending) {
             runOne(*job);
         }
-    } else {
-        std::atomic<size_t> next{0};
-        std::vector<std::thread> pool;
-        for (size_t w = 0; w < workers; ++w) {
-            pool.emplace_back([&] {
-                for (size_t i = next++; i < pending.size(); i = next++) {
-                    runOne(*pending[i]);
-                }
-            });
-        }
-        for (auto& t : pool) {
-            t.join();
-        }
+        return;
     }
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (size_t w = 0; w < workers; ++w) {
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < pending.size(); i = next++) {
+                runOne(*pending[i]);
+            }
+        });
+    }
+    for (auto& t : pool) {
+        t.join();
+    }
+}
 
-    // Two steps writing one file would make the result depend on which finished last.
+// Two steps writing one file would make the result depend on which finished last.
+void failSharedOutputs(std::vector<Job>& jobs) {
     std::map<std::string, std::string> writer;
     for (auto& job : jobs) {
         if (!job.run) {
@@ -188,8 +161,11 @@ BakeReport Baker::run() {
             }
         }
     }
+}
 
-    for (auto& job : jobs) {
+// What each step did, in step order, into the log, the report and the stamps.
+void reportJobs(const std::vector<Job>& jobs, BakeStamps& stamps, BakeReport& report) {
+    for (const auto& job : jobs) {
         const std::string name = job.step->name();
         if (!job.run) {
             eng::log("up to date: %s", name.c_str());
@@ -209,6 +185,52 @@ BakeReport Baker::run() {
             stamps.set(name, {job.hash, job.ctx->outputs()});
         }
     }
+}
+
+}  // namespace
+
+Baker::Baker(BakeOptions options) : options_(std::move(options)) {}
+
+void Baker::addStep(std::unique_ptr<BakeStep> step) {
+    if (step) {
+        steps_.push_back(std::move(step));
+    }
+}
+
+void Baker::addSteps(BakeStepList steps) {
+    for (auto& s : steps) {
+        addStep(std::move(s));
+    }
+}
+
+BakeReport Baker::run() {
+    BakeReport report;
+    const std::vector<BakeStep*> chosen = chooseSteps(steps_, options_.only, report);
+    if (!report.failed.empty() || report.unknownStep) {
+        return report;
+    }
+
+    const fs::path stampFile = options_.outDir / kStampFile;
+    BakeStamps stamps;
+    stamps.load(stampFile);
+    std::vector<Job> jobs;
+    std::vector<Job*> pending;
+    for (BakeStep* step : chosen) {
+        Job job{step, hashInputs(*step, options_.srcDir), false, nullptr};
+        const BakeStamps::Stamp* old = stamps.find(step->name());
+        job.run =
+            options_.force || !old || old->hash != job.hash || !outputsExist(*old, options_.outDir);
+        jobs.push_back(std::move(job));
+    }
+    for (auto& job : jobs) {
+        if (job.run) {
+            job.ctx = std::make_unique<BakeContext>(options_.srcDir, options_.outDir);
+            pending.push_back(&job);
+        }
+    }
+    runJobs(pending, options_.jobs);
+    failSharedOutputs(jobs);
+    reportJobs(jobs, stamps, report);
     if (!report.baked.empty() || !report.failed.empty()) {
         stamps.save(stampFile);
     }
