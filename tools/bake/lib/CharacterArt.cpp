@@ -20,7 +20,6 @@ namespace {
 
 // ---- palette ---------------------------------------------------------------------------------
 
-
 // Mina's own colours.
 constexpr Color4B kSkin{255, 226, 204, 255};
 constexpr Color4B kSkinShade{240, 196, 170, 255};
@@ -1033,7 +1032,8 @@ void drawCover(cairo_t* cr, const ArtParams& p) {
         outlinedText(cr, p, font, 34, sub, kInk, kWhite, 4, 320, 384);
         minaPlaced(cr, 486, 1096, 330, true);
         // The foot stands in the free corner left of Mina, well in from the edge; a "\n" breaks it.
-        const std::vector<std::string> foot = splitLines(p.text("foot", "Tap the spot\nthat changed!"));
+        const std::vector<std::string> foot =
+            splitLines(p.text("foot", "Tap the spot\nthat changed!"));
         for (size_t i = 0; i < foot.size(); ++i) {
             const double y = 1060 - 38.0 * double(foot.size() - 1) / 2 + 38.0 * double(i);
             outlinedText(cr, p, font, 30, foot[i], kTeal, kWhite, 3, 176, y);

@@ -469,11 +469,12 @@ void drawBoard(cairo_t* cr, double x, double y, double w, double h) {
     roundedRect(cr, x, y, w * 0.68, h, 14);
     setColor(cr, kPaperDark);
     cairo_fill(cr);
+    // The board as the game has it: five rows of five photos.
     const double pad = 14, gap = 8;
-    const double cell = std::min((w * 0.68 - 2 * pad - 4 * gap) / 5, (h - 2 * pad - 3 * gap) / 4);
+    const double cell = std::min((w * 0.68 - 2 * pad - 4 * gap) / 5, (h - 2 * pad - 4 * gap) / 5);
     const double gx = x + (w * 0.68 - 5 * cell - 4 * gap) / 2;
-    const double gy = y + (h - 4 * cell - 3 * gap) / 2;
-    for (int row = 0; row < 4; ++row) {
+    const double gy = y + (h - 5 * cell - 4 * gap) / 2;
+    for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 5; ++col) {
             const double cx = gx + col * (cell + gap), cy = gy + row * (cell + gap);
             const bool cleared = row == 0 || (row == 1 && col < 3);
