@@ -4,7 +4,7 @@ SANITIZE ?= build-sanitize
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test sanitize bench clean format format-check assets run
+.PHONY: all deps configure test sanitize bench clean format format-check tidy assets run
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -57,9 +57,14 @@ run: assets
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
-# CI's check that every source file is in the house style (make format mends it).
+# Fails, naming the files, when any source is not as the repo's .clang-format has it (make format
+# mends them). CI runs it first.
 format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
+
+# The checks of .clang-tidy over every source, on the normal build's compile commands.
+tidy: deps configure
+	bash scripts/tidy.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE)

@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpugixml-dev nlohmann-json3-dev
   libpng-dev libjpeg-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   libcurl4-openssl-dev libcpp-httplib-dev
-  libcairo2-dev libfreetype-dev libvorbis-dev
+  libcairo2-dev libfreetype-dev
   fonts-motoya-l-maruberi fonts-dejavu-core
   # The stages' photographs (credits in assets/stages/CREDITS.md).
   mate-backgrounds plasma-workspace-wallpapers lomiri-wallpapers-20.04 lomiri-wallpapers-16.04

@@ -33,6 +33,7 @@ struct ChildRun {
 // resource use, so nothing else this process ever ran counts.
 ChildRun runProgram(const std::vector<std::string>& args, const fs::path& log) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }

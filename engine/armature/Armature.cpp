@@ -12,13 +12,6 @@ namespace eng {
 
 namespace {
 
-AffineTransform translation(Vec2 by) {
-    AffineTransform t;
-    t.tx = by.x;
-    t.ty = by.y;
-    return t;
-}
-
 float mix(float from, float to, float weight) {
     return from + (to - from) * weight;
 }
@@ -124,7 +117,7 @@ void Armature::applyPose(const std::vector<const MovementBoneData*>& tracks, flo
         }
         const int parent = parentIndex_[i];
         if (parent < 0) {
-            bones_[i]->applyState(state, translation(origin_), 255);
+            bones_[i]->applyState(state, AffineTransform::translation(origin_), 255);
         } else {
             const Bone& p = *bones_[parent];
             bones_[i]->applyState(state, p.getBoneToArmatureTransform(), p.getChainOpacity());
@@ -133,30 +126,18 @@ void Armature::applyPose(const std::vector<const MovementBoneData*>& tracks, flo
 }
 
 Rect Armature::poseBounds() const {
-    bool any = false;
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::vector<Vec2> corners;
     for (const BonePtr& bone : bones_) {
         if (!bone->isVisible() || !bone->hasContent()) {
             continue;
         }
         const Rect quad = bone->getQuadRectInNode();
         const AffineTransform t = bone->getNodeToArmatureTransform();
-        const Vec2 corners[4] = {
-            t.apply({quad.minX(), quad.minY()}), t.apply({quad.maxX(), quad.minY()}),
-            t.apply({quad.maxX(), quad.maxY()}), t.apply({quad.minX(), quad.maxY()})};
-        for (const Vec2& c : corners) {
-            if (!any) {
-                minX = maxX = c.x;
-                minY = maxY = c.y;
-                any = true;
-            }
-            minX = std::min(minX, c.x);
-            maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y);
-            maxY = std::max(maxY, c.y);
-        }
+        corners.insert(corners.end(),
+                       {t.apply({quad.minX(), quad.minY()}), t.apply({quad.maxX(), quad.minY()}),
+                        t.apply({quad.maxX(), quad.maxY()}), t.apply({quad.minX(), quad.maxY()})});
     }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return boundsOfPoints(corners.data(), corners.size());
 }
 
 void Armature::onEnter() {

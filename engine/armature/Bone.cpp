@@ -3,17 +3,6 @@
 
 namespace eng {
 
-namespace {
-
-AffineTransform translation(Vec2 by) {
-    AffineTransform t;
-    t.tx = by.x;
-    t.ty = by.y;
-    return t;
-}
-
-}  // namespace
-
 BonePtr Bone::create(const BoneData& data) {
     auto bone = std::make_shared<Bone>();
     bone->data_ = data;
@@ -26,7 +15,8 @@ BonePtr Bone::create(const BoneData& data) {
 AffineTransform Bone::getBoneToArmatureTransform() const {
     // The node transform moves the anchor onto the position; undoing the anchor leaves the pure
     // position-rotation-scale frame, independent of which picture is showing.
-    return parentFrame_ * getNodeToParentTransform() * translation(getAnchorPointInPoints());
+    return parentFrame_ * getNodeToParentTransform() *
+           AffineTransform::translation(getAnchorPointInPoints());
 }
 
 AffineTransform Bone::getNodeToArmatureTransform() const {
@@ -45,8 +35,7 @@ void Bone::applyState(const BoneState& state, const AffineTransform& parentFrame
     setPosition(state.x, state.y);
     setScale(state.scaleX, state.scaleY);
     setRotation(state.rotation);
-    chainOpacity_ =
-        static_cast<uint8_t>(static_cast<unsigned>(state.opacity) * parentOpacity / 255u);
+    chainOpacity_ = mulChannel(state.opacity, parentOpacity);
     setOpacity(chainOpacity_);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace eng {
@@ -39,7 +40,25 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// The axis-aligned hull of `count` points (a quad's corners); an empty rect at the origin for none.
+constexpr Rect boundsOfPoints(const Vec2* points, size_t count) {
+    if (count == 0) {
+        return Rect();
+    }
+    float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (size_t i = 1; i < count; ++i) {
+        minX = points[i].x < minX ? points[i].x : minX;
+        maxX = points[i].x > maxX ? points[i].x : maxX;
+        minY = points[i].y < minY ? points[i].y : minY;
+        maxY = points[i].y > maxY ? points[i].y : maxY;
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// The colours take their channels in parentheses as well as in braces, for every compiler.
 struct Color3B {
+    constexpr Color3B() = default;
+    constexpr Color3B(uint8_t red, uint8_t green, uint8_t blue) : r(red), g(green), b(blue) {}
     uint8_t r = 255, g = 255, b = 255;
     constexpr bool operator==(const Color3B&) const = default;
     static constexpr Color3B white() { return {255, 255, 255}; }
@@ -47,9 +66,18 @@ struct Color3B {
 };
 
 struct Color4B {
+    constexpr Color4B() = default;
+    constexpr Color4B(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+        : r(red), g(green), b(blue), a(alpha) {}
     uint8_t r = 255, g = 255, b = 255, a = 255;
     constexpr bool operator==(const Color4B&) const = default;
 };
+
+// Two 8-bit channels (a colour and an opacity, two opacities) multiplied with 255 standing for
+// one, truncated: what cascading opacity and tinting do everywhere.
+constexpr uint8_t mulChannel(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>(static_cast<unsigned>(a) * b / 255u);
+}
 
 // | a c tx |
 // | b d ty |   maps (x, y) to (a x + c y + tx, b x + d y + ty)
@@ -57,6 +85,7 @@ struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     static constexpr AffineTransform identity() { return {}; }
+    static constexpr AffineTransform translation(Vec2 by) { return {1, 0, 0, 1, by.x, by.y}; }
 
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
 

@@ -31,8 +31,7 @@ Color4B LayerColor::getLayerColor() const {
 void LayerColor::draw(Renderer& renderer, const AffineTransform& world) {
     const Size& size = getContentSize();
     // Same rounding as the node's own opacity cascade, so a layer and a sprite fade alike.
-    const auto alpha =
-        static_cast<uint8_t>(static_cast<unsigned>(alpha_) * getDisplayedOpacity() / 255u);
+    const uint8_t alpha = mulChannel(alpha_, getDisplayedOpacity());
     if (alpha == 0 || !(size.width > 0 && size.height > 0)) {
         return;
     }

@@ -15,10 +15,6 @@ float clamp01(float v) {
     return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
 }
 
-uint8_t mul255(uint8_t a, uint8_t b) {
-    return static_cast<uint8_t>(static_cast<unsigned>(a) * b / 255u);
-}
-
 }  // namespace
 
 ProgressTimerPtr ProgressTimer::create(const std::shared_ptr<Sprite>& sprite) {
@@ -76,9 +72,9 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world) {
     // The timer is what sits in the tree, so its displayed colour and opacity tint the picture
     // on top of the sprite's own.
     const Color3B& tint = getDisplayedColor();
-    command.color =
-        Color4B{mul255(command.color.r, tint.r), mul255(command.color.g, tint.g),
-                mul255(command.color.b, tint.b), mul255(command.color.a, getDisplayedOpacity())};
+    command.color = Color4B{
+        mulChannel(command.color.r, tint.r), mulChannel(command.color.g, tint.g),
+        mulChannel(command.color.b, tint.b), mulChannel(command.color.a, getDisplayedOpacity())};
     if (command.color.a == 0) {
         return;
     }

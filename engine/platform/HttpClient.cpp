@@ -12,12 +12,6 @@ namespace eng {
 
 namespace {
 
-HttpResponse failure(const std::string& error) {
-    HttpResponse response;
-    response.error = error;
-    return response;
-}
-
 // Stands in until a backend is installed: loud in the log, and it keeps nothing.
 class NoHttpClient : public HttpClient {
 public:
@@ -74,7 +68,7 @@ void HttpClient::send(HttpRequest request, HttpCallback callback) {
     pending_.emplace(id, Pending{transfer, std::move(callback)});
     if (emptyUrl) {
         log("HttpClient: request without a url (tag '%s') fails", transfer->request().tag.c_str());
-        transfer->complete(failure("empty url"));
+        transfer->complete(HttpResponse::failure("empty url"));
         return;
     }
     start(std::move(transfer));
@@ -85,7 +79,7 @@ void HttpClient::cancelAll() {
     cancelled.swap(pending_);
     for (auto& [id, pending] : cancelled) {
         pending.transfer->cancel();
-        HttpResponse response = failure("cancelled");
+        HttpResponse response = HttpResponse::failure("cancelled");
         response.tag = pending.transfer->request().tag;
         if (observer_) {
             observer_(pending.transfer->request(), response);

@@ -14,6 +14,13 @@ struct HttpResponse {
     std::string body;
     std::string error;
     std::string tag;  // the request's tag, always
+
+    // What the client answers for a request it refused or gave up on.
+    static HttpResponse failure(const std::string& why) {
+        HttpResponse response;
+        response.error = why;
+        return response;
+    }
 };
 
 }  // namespace eng

@@ -9,14 +9,6 @@
 
 namespace eng {
 
-namespace {
-HttpResponse failure(const std::string& error) {
-    HttpResponse response;
-    response.error = error;
-    return response;
-}
-}  // namespace
-
 ScriptedHttpClient::ScriptedHttpClient(MainThreadQueue& queue) : HttpClient(queue) {}
 
 ScriptedHttpClient::~ScriptedHttpClient() {
@@ -71,13 +63,13 @@ void ScriptedHttpClient::start(std::shared_ptr<HttpTransfer> transfer) {
             cancelled = transfer->waitCancelledFor(delay < timeout ? delay : timeout);
         }
         if (!cancelled && !transfer->cancelled()) {
-            transfer->complete(delay > timeout ? failure("timed out")
+            transfer->complete(delay > timeout ? HttpResponse::failure("timed out")
                                                : answer(request, routed, handler.get()));
         }
     });
     if (!started) {
         log("ScriptedHttpClient: no worker for %s", request.url.c_str());
-        transfer->complete(failure("handler failed"));
+        transfer->complete(HttpResponse::failure("handler failed"));
     }
 }
 
@@ -85,7 +77,7 @@ HttpResponse ScriptedHttpClient::answer(const HttpRequest& request,
                                         const std::optional<HttpResponse>& routed,
                                         const Handler* handler) {
     if (!handler) {
-        return routed ? *routed : failure("no route");
+        return routed ? *routed : HttpResponse::failure("no route");
     }
     try {
         return (*handler)(request);
@@ -94,7 +86,7 @@ HttpResponse ScriptedHttpClient::answer(const HttpRequest& request,
     } catch (...) {
         log("ScriptedHttpClient: handler for %s threw", request.url.c_str());
     }
-    return failure("handler failed");
+    return HttpResponse::failure("handler failed");
 }
 
 }  // namespace eng

@@ -27,10 +27,6 @@ bool drawsBefore(int za, unsigned long long arrivalA, int zb, unsigned long long
     return za != zb ? za < zb : arrivalA < arrivalB;
 }
 
-uint8_t multiply(uint8_t own, uint8_t parent) {
-    return static_cast<uint8_t>(static_cast<unsigned>(own) * parent / 255u);
-}
-
 Scheduler& scheduler() {
     return Director::getInstance()->getScheduler();
 }
@@ -311,7 +307,7 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    displayedOpacity_ = multiply(opacity_, parentOpacity);
+    displayedOpacity_ = mulChannel(opacity_, parentOpacity);
     if (cascadeOpacity_) {
         for (auto& child : children_) {
             child->updateDisplayedOpacity(displayedOpacity_);
@@ -337,8 +333,8 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    displayedColor_ = {multiply(color_.r, parentColor.r), multiply(color_.g, parentColor.g),
-                       multiply(color_.b, parentColor.b)};
+    displayedColor_ = {mulChannel(color_.r, parentColor.r), mulChannel(color_.g, parentColor.g),
+                       mulChannel(color_.b, parentColor.b)};
     if (cascadeColor_) {
         for (auto& child : children_) {
             child->updateDisplayedColor(displayedColor_);
@@ -461,14 +457,7 @@ Rect Node::getBoundingBox() const {
     Vec2 corners[] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
                       t.apply({0, contentSize_.height}),
                       t.apply({contentSize_.width, contentSize_.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return boundsOfPoints(corners, 4);
 }
 
 // ---- drawing ----

@@ -76,15 +76,7 @@ std::vector<std::string> RecordingRenderer::nodeNames() const {
 }
 
 Rect RecordingRenderer::boundsOf(const DrawCommand& command) {
-    float minX = command.quad[0].x, maxX = minX;
-    float minY = command.quad[0].y, maxY = minY;
-    for (const Vec2& p : command.quad) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return boundsOfPoints(command.quad, 4);
 }
 
 }  // namespace eng

@@ -20,12 +20,8 @@ float cross(Vec2 a, Vec2 b) {
 }
 
 // The same rounding as the node's opacity cascade, so pictures and children fade alike.
-uint8_t multiply(uint8_t a, uint8_t b) {
-    return static_cast<uint8_t>(static_cast<unsigned>(a) * b / 255u);
-}
-
 Color3B multiply(Color3B a, Color3B b) {
-    return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)};
+    return {mulChannel(a.r, b.r), mulChannel(a.g, b.g), mulChannel(a.b, b.b)};
 }
 
 }  // namespace
@@ -116,7 +112,7 @@ void Widget::visit(Renderer& renderer, const AffineTransform& parentTransform) {
 
 Color4B Widget::shownColor(Color3B tint, uint8_t alpha) const {
     Color3B color = multiply(getDisplayedColor(), tint);
-    return Color4B{color.r, color.g, color.b, multiply(alpha, getDisplayedOpacity())};
+    return Color4B{color.r, color.g, color.b, mulChannel(alpha, getDisplayedOpacity())};
 }
 
 void Widget::drawPicture(Renderer& renderer, const AffineTransform& world, const Sprite& picture,

@@ -30,12 +30,6 @@ void initCurlOnce() {
     });
 }
 
-HttpResponse failure(const std::string& error) {
-    HttpResponse response;
-    response.error = error;
-    return response;
-}
-
 // The worker's whole life. Whatever goes wrong, the transfer is completed, so the game's
 // callback runs and the pending table empties.
 void performTransfer(HttpTransfer& transfer) {
@@ -44,7 +38,7 @@ void performTransfer(HttpTransfer& transfer) {
     } catch (const std::exception& e) {
         log("CurlHttpClient: GET %s failed: %s", redactedUrl(transfer.request().url).c_str(),
             e.what());
-        transfer.complete(failure("transfer failed"));
+        transfer.complete(HttpResponse::failure("transfer failed"));
     }
 }
 
@@ -67,7 +61,7 @@ void CurlHttpClient::start(std::shared_ptr<HttpTransfer> transfer) {
     if (!workers_.start([transfer] { performTransfer(*transfer); })) {
         // Out of threads: the request fails like any other network trouble, at the next drain.
         log("CurlHttpClient: no worker for GET %s", redactedUrl(transfer->request().url).c_str());
-        transfer->complete(failure("transfer failed"));
+        transfer->complete(HttpResponse::failure("transfer failed"));
     }
 }
 

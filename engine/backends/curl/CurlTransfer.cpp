@@ -66,7 +66,8 @@ bool buildHeaders(const HttpRequest& request, HeaderList& list, std::string& bad
             badName = name;
             return false;
         }
-        list.release();
+        // The old list is the head of the longer one now; only the longer one is freed.
+        static_cast<void>(list.release());
         list.reset(longer);
     }
     return true;

@@ -60,7 +60,7 @@ Size SdlWindow::fitToDisplay(const Size& usablePoints) {
     const float usableH = usablePoints.height;
     if (!(std::isfinite(usableW) && std::isfinite(usableH) && usableW > 0 && usableH > 0)) {
         // The display could not be measured; half the design size fits almost anything.
-        return Size(kDesignWidth / 2, kDesignHeight / 2);
+        return Size(kDesignWidth / 2.0f, kDesignHeight / 2.0f);
     }
     const float scale =
         std::min(usableW * kDisplayShare / kDesignWidth, usableH * kDisplayShare / kDesignHeight);

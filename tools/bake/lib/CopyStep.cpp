@@ -31,7 +31,7 @@ std::string checkJsonObject(const std::string& bytes) {
 
 std::vector<std::string> CopyStep::inputs(const fs::path& srcDir) const {
     std::vector<std::string> files = globSources(srcDir, "layouts/*.json");
-    files.push_back(kManifest);
+    files.emplace_back(kManifest);
     std::ifstream in(srcDir / kManifest, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();

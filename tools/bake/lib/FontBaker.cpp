@@ -235,6 +235,7 @@ bool FontBaker::bakeFont(const FontFace& face, const FontConfig& config, const F
     }
 
     std::vector<GlyphPacker::Sizes> sizes;
+    sizes.reserve(styled.size());
     for (const StyledGlyph& g : styled) {
         sizes.push_back({g.width, g.height});
     }
