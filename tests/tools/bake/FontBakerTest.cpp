@@ -366,6 +366,28 @@ TEST_F(FontBake, EveryTextCharacterReadsBackWithSaneMetrics) {
         << "a descender reaches below the baseline";
 }
 
+// The font's Latin sits in fixed half-width cells; the bake spaces letters by their ink (an
+// "i" narrow, an "m" wide, the same bearing on both sides of each) and keeps digits fixed.
+TEST_F(FontBake, LatinLettersAreSpacedByTheirInk) {
+    BakeContext ctx = bake();
+    ASSERT_FALSE(ctx.failed()) << errorLines(ctx);
+    std::shared_ptr<eng::BMFont> font = load("fonts/plain.fnt");
+    ASSERT_TRUE(font);
+    const eng::BMFontChar* i = font->findChar(U'i');
+    const eng::BMFontChar* m = font->findChar(U'm');
+    ASSERT_TRUE(i && m);
+    EXPECT_LT(i->xAdvance + 4, m->xAdvance) << "letters keep their own widths";
+    for (const eng::BMFontChar* c : {i, m}) {
+        const int right = c->xAdvance - c->xOffset - static_cast<int>(c->rect.size.width);
+        EXPECT_EQ(c->xOffset, right) << "the same bearing either side";
+        EXPECT_GT(c->xOffset, 0);
+    }
+    for (char32_t d = U'0'; d <= U'9'; ++d) {
+        EXPECT_EQ(font->findChar(d)->xAdvance, font->findChar(U'0')->xAdvance) << "digits line up";
+    }
+    EXPECT_LT(font->findChar(U' ')->xAdvance, font->findChar(U'0')->xAdvance) << "a word space";
+}
+
 TEST_F(FontBake, GlyphTheFontLacksFailsNamingTheTextKey) {
     writeFile(src_ / "settings/settings.plist",
               plist("<key>dialog</key><dict><key>share_foot_text</key>"

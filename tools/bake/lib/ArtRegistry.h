@@ -21,7 +21,7 @@ class ArtRegistry {
 public:
     // Bump when any built-in routine draws differently: it is part of every sheet step's
     // version, so all sheets rebake.
-    static constexpr const char* kVersion = "5";
+    static constexpr const char* kVersion = "8";
 
     // The built-in routines (see BasicArt.h). Built once; read-only afterwards, so steps on
     // worker threads may share it.

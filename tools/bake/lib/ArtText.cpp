@@ -3,6 +3,7 @@
 #include "tools/bake/lib/ArtText.h"
 
 #include "engine/media/Utf.h"
+#include "tools/bake/lib/LatinSpacing.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -58,6 +59,48 @@ std::u32string codePoints(const std::string& text, bool& ok) {
 
 }  // namespace
 
+std::vector<cairo_glyph_t> setLine(cairo_t* cr, const std::string& line, double x, double y) {
+    bool ok = true;
+    const std::u32string chars = codePoints(line, ok);
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    cairo_matrix_t scale;
+    cairo_get_font_matrix(cr, &scale);
+    const double size = scale.xx;
+    std::vector<cairo_glyph_t> out;
+    double pen = x;
+    for (char32_t c : chars) {
+        if (c == ' ') {
+            pen += latin::spaceAdvance(size);
+            continue;
+        }
+        const std::string one = utf16ToUtf8(std::u16string(1, char16_t(c)));
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        if (c > 0xFFFF ||
+            cairo_scaled_font_text_to_glyphs(font, 0, 0, one.c_str(), -1, &glyphs, &count, nullptr,
+                                             nullptr, nullptr) != CAIRO_STATUS_SUCCESS ||
+            count < 1) {
+            cairo_glyph_free(glyphs);
+            continue;
+        }
+        cairo_glyph_t g = glyphs[0];
+        cairo_text_extents_t ext;
+        cairo_scaled_font_glyph_extents(font, &g, 1, &ext);
+        cairo_glyph_free(glyphs);
+        g.y = y;
+        if (latin::byInk(c) && ext.width > 0) {
+            const double bearing = latin::sideBearing(size);
+            g.x = pen + bearing - ext.x_bearing;
+            pen += ext.width + 2 * bearing;
+        } else {
+            g.x = pen;
+            pen += ext.x_advance;
+        }
+        out.push_back(g);
+    }
+    return out;
+}
+
 bool drawCentredText(cairo_t* cr, const std::filesystem::path& fontFile, double pixelSize,
                      const std::string& text, Color4B color, double cx, double cy,
                      std::string& error) {
@@ -94,11 +137,16 @@ bool drawCentredText(cairo_t* cr, const std::filesystem::path& fontFile, double 
     cairo_save(cr);
     cairo_set_font_face(cr, cairoFace);
     cairo_set_font_size(cr, pixelSize);
+    std::vector<cairo_glyph_t> glyphs = setLine(cr, text, 0, 0);
     cairo_text_extents_t ext;
-    cairo_text_extents(cr, text.c_str(), &ext);
-    cairo_move_to(cr, cx - ext.x_bearing - ext.width / 2, cy - ext.y_bearing - ext.height / 2);
+    cairo_glyph_extents(cr, glyphs.data(), int(glyphs.size()), &ext);
+    const double dx = cx - ext.x_bearing - ext.width / 2, dy = cy - ext.y_bearing - ext.height / 2;
+    for (cairo_glyph_t& g : glyphs) {
+        g.x += dx;
+        g.y += dy;
+    }
     cairo_set_source_rgba(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
-    cairo_show_text(cr, text.c_str());
+    cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
     cairo_restore(cr);
     cairo_font_face_destroy(cairoFace);
     return true;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace eng::bake {
 
@@ -16,5 +17,10 @@ namespace eng::bake {
 bool drawCentredText(cairo_t* cr, const std::filesystem::path& fontFile, double pixelSize,
                      const std::string& text, Color4B color, double cx, double cy,
                      std::string& error);
+
+// The glyphs of one line in the current font of `cr`, the pen starting at (x, y) on the
+// baseline, Latin letters spaced by their own ink (LatinSpacing.h). Code points the font lacks
+// are left out.
+std::vector<cairo_glyph_t> setLine(cairo_t* cr, const std::string& line, double x, double y);
 
 }  // namespace eng::bake

@@ -1031,8 +1031,13 @@ void drawCover(cairo_t* cr, const ArtParams& p) {
         titleText(cr, p, 112, 320, 290);
         outlinedText(cr, p, font, 34, sub, kInk, kWhite, 4, 320, 384);
         minaPlaced(cr, 486, 1096, 330, true);
-        outlinedText(cr, p, font, 30, p.text("foot", "Tap the spot that changed"), kTeal, kWhite, 3,
-                     200, 1056);
+        // The foot stands in the free corner left of Mina, well in from the edge; a "\n" breaks it.
+        const std::vector<std::string> foot =
+            splitLines(p.text("foot", "Tap the spot\nthat changed!"));
+        for (size_t i = 0; i < foot.size(); ++i) {
+            const double y = 1060 - 38.0 * double(foot.size() - 1) / 2 + 38.0 * double(i);
+            outlinedText(cr, p, font, 30, foot[i], kTeal, kWhite, 3, 176, y);
+        }
     } else {
         cairo_scale(cr, w / 1200.0, h / 630.0);
         printPlaced(cr, 170, 240, 220, -0.15, "hills", kTeal);

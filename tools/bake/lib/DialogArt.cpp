@@ -3,6 +3,8 @@
 // palette and the small drawing helpers below.
 #include "tools/bake/lib/DialogArt.h"
 
+#include "tools/bake/lib/ArtText.h"
+
 #include "engine/media/Utf.h"
 #include "tools/bake/lib/ArtDraw.h"
 
@@ -217,18 +219,22 @@ double capHeight(cairo_t* cr) {
 }
 
 double inkWidth(cairo_t* cr, const std::string& line) {
+    const std::vector<cairo_glyph_t> glyphs = setLine(cr, line, 0, 0);
     cairo_text_extents_t e;
-    cairo_text_extents(cr, line.c_str(), &e);
+    cairo_glyph_extents(cr, glyphs.data(), int(glyphs.size()), &e);
     return e.width;
 }
 
 // One line centred on cx with its baseline at `baseline`: the outline first, the letters on top.
 void showLine(cairo_t* cr, const std::string& line, double cx, double baseline, const Ink& ink) {
+    std::vector<cairo_glyph_t> glyphs = setLine(cr, line, 0, baseline);
     cairo_text_extents_t e;
-    cairo_text_extents(cr, line.c_str(), &e);
+    cairo_glyph_extents(cr, glyphs.data(), int(glyphs.size()), &e);
+    for (cairo_glyph_t& g : glyphs) {
+        g.x += cx - e.x_bearing - e.width / 2;
+    }
     cairo_new_path(cr);
-    cairo_move_to(cr, cx - e.x_bearing - e.width / 2, baseline);
-    cairo_text_path(cr, line.c_str());
+    cairo_glyph_path(cr, glyphs.data(), int(glyphs.size()));
     if (ink.outlineWidth > 0 && ink.outline.a > 0) {
         setColor(cr, ink.outline);
         cairo_set_line_width(cr, 2 * ink.outlineWidth);
@@ -463,11 +469,12 @@ void drawBoard(cairo_t* cr, double x, double y, double w, double h) {
     roundedRect(cr, x, y, w * 0.68, h, 14);
     setColor(cr, kPaperDark);
     cairo_fill(cr);
+    // The board as the game has it: five rows of five photos.
     const double pad = 14, gap = 8;
-    const double cell = std::min((w * 0.68 - 2 * pad - 4 * gap) / 5, (h - 2 * pad - 3 * gap) / 4);
+    const double cell = std::min((w * 0.68 - 2 * pad - 4 * gap) / 5, (h - 2 * pad - 4 * gap) / 5);
     const double gx = x + (w * 0.68 - 5 * cell - 4 * gap) / 2;
-    const double gy = y + (h - 4 * cell - 3 * gap) / 2;
-    for (int row = 0; row < 4; ++row) {
+    const double gy = y + (h - 5 * cell - 4 * gap) / 2;
+    for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 5; ++col) {
             const double cx = gx + col * (cell + gap), cy = gy + row * (cell + gap);
             const bool cleared = row == 0 || (row == 1 && col < 3);

@@ -2,6 +2,8 @@
 // (glyphs in code point order, fixed packing, no time in the PNGs).
 #include "tools/bake/lib/FontBaker.h"
 
+#include "tools/bake/lib/LatinSpacing.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -262,8 +264,17 @@ bool FontBaker::bakeFont(const FontFace& face, const FontConfig& config, const F
         const GlyphBitmap& b = bitmaps[i];
         const StyledGlyph& g = styled[i];
         const GlyphPlacement& at = packing.placements[i];
-        fnt.chars.push_back(FntChar{b.codePoint, at.x, at.y, g.width, g.height, b.left - g.originX,
-                                    base - b.top - g.originY, b.advance, at.page});
+        // Latin letters by their ink, as the art sets them (LatinSpacing.h).
+        int left = b.left, advance = b.advance;
+        if (b.codePoint == ' ') {
+            advance = int(std::lround(latin::spaceAdvance(config.size)));
+        } else if (latin::byInk(b.codePoint) && b.width > 0) {
+            const int bearing = int(std::lround(latin::sideBearing(config.size)));
+            left = bearing;
+            advance = b.width + 2 * bearing;
+        }
+        fnt.chars.push_back(FntChar{b.codePoint, at.x, at.y, g.width, g.height, left - g.originX,
+                                    base - b.top - g.originY, advance, at.page});
     }
     if (face.hasKerning()) {
         for (const GlyphBitmap& first : bitmaps) {
@@ -335,7 +346,7 @@ void FontBaker::bakeAll(BakeContext& ctx) {
 }
 
 std::string FontBakeStep::version() const {
-    return "1";
+    return "2";  // 2: Latin letters spaced by their ink
 }
 
 std::vector<std::string> FontBakeStep::inputs(const std::filesystem::path& srcDir) const {
