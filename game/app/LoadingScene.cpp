@@ -10,20 +10,6 @@
 #include "game/app/SceneFactory.h"
 #include "game/app/SceneId.h"
 
-namespace {
-
-// The 14 sheets every scene adds, then the two answer sheets only the play scene needs.
-const char* const kPreloadedSheets[] = {
-    "cocostudio/clear.plist",     "cocostudio/common.plist", "cocostudio/dialog.plist",
-    "cocostudio/game.plist",      "cocostudio/help.plist",   "cocostudio/navi_char.plist",
-    "cocostudio/result.plist",    "cocostudio/shop.plist",   "cocostudio/stage_select.plist",
-    "cocostudio/title.plist",     "cocostudio/top.plist",    "other_image/aha01.plist",
-    "other_image/aha02.plist",    "other_image/aha03.plist", "other_image/answer01.plist",
-    "other_image/answer02.plist",
-};
-
-}  // namespace
-
 eng::ScenePtr LoadingScene::createScene() {
     return Common::createScene<LoadingScene>("loading");
 }
@@ -39,9 +25,8 @@ void LoadingScene::onEnterTransitionDidFinish() {
     // The splash picture is shown no more. Behind the animation, the sheets of the screens to
     // come decode on a worker.
     eng::TextureCache::getInstance()->removeUnusedTextures();
-    for (const char* sheet : kPreloadedSheets) {
-        frameCache->addSpriteFramesWithFile(sheet);
-    }
+    addSharedSheets();
+    addAnswerSheets();
     eng::TextureCache::getInstance()->preloadAsync(
         eng::Director::getInstance()->getMainThreadQueue());
     frameCache->addSpriteFramesWithFile("cocostudio/animation/LoadingAnimation/loading.plist");
@@ -60,9 +45,8 @@ void LoadingScene::onEnterTransitionDidFinish() {
 
 void LoadingScene::onAnimationEvent() {
     if (eventCount >= 1) {
-        for (const char* sheet : kPreloadedSheets) {
-            frameCache->addSpriteFramesWithFile(sheet);
-        }
+        addSharedSheets();
+        addAnswerSheets();
         if (auto armature = animation_.lock()) {
             armature->getAnimation()->stop();
         }

@@ -28,6 +28,8 @@ const char* const kSharedSheets[] = {
     "cocostudio/title.plist",  "cocostudio/top.plist",    "other_image/aha01.plist",
     "other_image/aha02.plist", "other_image/aha03.plist",
 };
+// Only a play needs these (its result's detail print, the after overlays).
+const char* const kAnswerSheets[] = {"other_image/answer01.plist", "other_image/answer02.plist"};
 
 // The analytics screen of a scene id; "" records nothing.
 std::string screenName(unsigned sceneId) {
@@ -56,9 +58,7 @@ std::string screenName(unsigned sceneId) {
 
 Common::Common() {
     frameCache = eng::SpriteFrameCache::getInstance();
-    for (const char* sheet : kSharedSheets) {
-        frameCache->addSpriteFramesWithFile(sheet);
-    }
+    addSharedSheets();
     store = eng::Store::getInstance();
     settings = getSettings();
     dialogs_ = std::make_unique<Dialogs>(*this);
@@ -108,6 +108,18 @@ Common::~Common() {
 void Common::scheduleEndingCheck() {
     if (endingDue_) {
         scheduleOnce([this](float dt) { startEnding(dt); }, 0.8f, "start_ending");
+    }
+}
+
+void Common::addSharedSheets() {
+    for (const char* sheet : kSharedSheets) {
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    }
+}
+
+void Common::addAnswerSheets() {
+    for (const char* sheet : kAnswerSheets) {
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     }
 }
 

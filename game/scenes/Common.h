@@ -49,6 +49,10 @@ public:
     }
 
     // ---- the base (construction, scene changes, progress) ----
+    // The 14 sheets every scene adds, and the two answer sheets only a play needs (the loading
+    // scene adds both); only the first add of a sheet reads its file.
+    static void addSharedSheets();
+    static void addAnswerSheets();
     // "settings.plist", read afresh.
     static eng::ValueMap getSettings();
     // Observer of "replace_top": back to the top scene.

@@ -25,8 +25,6 @@ namespace {
 // The change-complete prompt's fade and the step after it, stopped together when a play ends.
 constexpr int kPromptFadeTag = 1;
 
-const char* const kAnswerSheets[] = {"other_image/answer01.plist", "other_image/answer02.plist"};
-
 }  // namespace
 
 eng::ScenePtr PlayScene::createScene() {
@@ -46,9 +44,7 @@ void PlayScene::checkStage() {
 PlayScene::PlayScene() {
     // The loading scene adds these at start; a play built straight away (a tester's start)
     // needs them too for the result view's detail picture. Only the first add reads a file.
-    for (const char* sheet : kAnswerSheets) {
-        frameCache->addSpriteFramesWithFile(sheet);
-    }
+    addAnswerSheets();
     checkStage();
     const int stage = GameManager::getInstance()->stage;
     stageInfo = eng::valueAtPath(settings, "stage/" + std::to_string(stage)).asValueMap();

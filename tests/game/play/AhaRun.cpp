@@ -1,5 +1,7 @@
 #include "AhaRun.h"
 
+#include "engine/base/FileUtils.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -160,6 +162,17 @@ AhaResult AhaRun::store(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"store", data_.string()};
     all.insert(all.end(), args.begin(), args.end());
     return run(all);
+}
+
+const eng::ValueMap& AhaRun::packSettings() {
+    static const eng::ValueMap map =
+        eng::FileUtils::getInstance()->getValueMapFromFile(packDir() + "/settings.plist");
+    return map;
+}
+
+std::string AhaRun::firstLineOf(int number) {
+    return eng::valueAtPath(packSettings(), "scenario/" + std::to_string(number) + "/1/contents")
+        .asString();
 }
 
 }  // namespace aha::play

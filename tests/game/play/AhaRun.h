@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Value.h"
+
 namespace aha::play {
 
 struct AhaResult {
@@ -37,6 +39,10 @@ public:
     // True when the baked pack is there (the sanitizer build may have none: tests skip).
     static bool packAvailable();
     static std::string packDir();
+    // The pack's settings.plist, read once; and the first line of scenario `number` as the game
+    // logs it when the scenario starts.
+    static const eng::ValueMap& packSettings();
+    static std::string firstLineOf(int number);
 
     // `aha` with exactly these arguments.
     AhaResult run(const std::vector<std::string>& args);

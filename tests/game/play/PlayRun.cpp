@@ -1,7 +1,6 @@
 #include "PlayRun.h"
 
-#include <set>
-#include <utility>
+#include "game/AnswerCells.h"
 
 #include "engine/base/FileUtils.h"
 
@@ -27,9 +26,7 @@ void PlayRun::setTrue(const std::vector<std::string>& keys) {
 }
 
 const eng::ValueMap& PlayRun::settings() {
-    static const eng::ValueMap map =
-        eng::FileUtils::getInstance()->getValueMapFromFile(AhaRun::packDir() + "/settings.plist");
-    return map;
+    return AhaRun::packSettings();
 }
 
 std::vector<int> PlayRun::answersOf(int stage) {
@@ -46,21 +43,7 @@ std::vector<int> PlayRun::answersOf(int stage) {
 }
 
 int PlayRun::neighbourOf(int stage) {
-    const std::vector<int> answers = answersOf(stage);
-    const std::set<int> taken(answers.begin(), answers.end());
-    for (int cell : answers) {
-        const int row = (cell - 1) / 10;
-        const int column = (cell - 1) % 10;
-        for (const auto& [dr, dc] :
-             {std::pair{0, -1}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{1, 0}}) {
-            const int r = row + dr;
-            const int c = column + dc;
-            if (r >= 0 && r < 10 && c >= 0 && c < 10 && !taken.count(10 * r + c + 1)) {
-                return 10 * r + c + 1;
-            }
-        }
-    }
-    return 0;
+    return aha::test::neighbourOf(answersOf(stage));
 }
 
 std::string PlayRun::tapsThrough(int number) {

@@ -43,19 +43,7 @@ protected:
         return run.play("wait-scene stage_select\n" + script,
                         {"--start", "stage_select", "--ad-service", run.scratch("ads.json")});
     }
-    // The first line of scenario `number` as the game logs it.
-    static std::string firstLine(int number) {
-        const eng::ValueMap settings = eng::FileUtils::getInstance()->getValueMapFromFile(
-            AhaRun::packDir() + "/settings.plist");
-        return settings.at("scenario")
-            .asValueMap()
-            .at(std::to_string(number))
-            .asValueMap()
-            .at("1")
-            .asValueMap()
-            .at("contents")
-            .asString();
-    }
+    static std::string firstLine(int number) { return AhaRun::firstLineOf(number); }
 };
 
 TEST_F(StageBoardTest, AnOpenPrintStartsItsStageAndALockedOneTakesNoFinger) {

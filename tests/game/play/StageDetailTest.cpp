@@ -32,18 +32,7 @@ protected:
         }
         return run.play("wait-scene detail\n" + script, args);
     }
-    static std::string firstLine(int number) {
-        const eng::ValueMap settings = eng::FileUtils::getInstance()->getValueMapFromFile(
-            AhaRun::packDir() + "/settings.plist");
-        return settings.at("scenario")
-            .asValueMap()
-            .at(std::to_string(number))
-            .asValueMap()
-            .at("1")
-            .asValueMap()
-            .at("contents")
-            .asString();
-    }
+    static std::string firstLine(int number) { return AhaRun::firstLineOf(number); }
     // The frame of the scene layer's picture (tag 10) in a node dump.
     static std::string pictureFrame(const std::string& dumpFile) {
         std::ifstream in(dumpFile);

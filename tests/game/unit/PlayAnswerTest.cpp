@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "PlayFixture.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "game/AnswerCells.h"
 #include "game/app/GameManager.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/TimeGauge.h"
@@ -188,22 +188,8 @@ protected:
         std::sort(cells.begin(), cells.end());
         return cells;
     }
-    // A cell beside one of `answers` that is none of them.
     static int neighbourOf(const std::vector<int>& answers) {
-        const std::set<int> taken(answers.begin(), answers.end());
-        for (int cell : answers) {
-            const int row = (cell - 1) / 10;
-            const int column = (cell - 1) % 10;
-            for (const auto& [dr, dc] :
-                 {std::pair{0, -1}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{1, 0}}) {
-                const int r = row + dr;
-                const int c = column + dc;
-                if (r >= 0 && r < 10 && c >= 0 && c < 10 && !taken.count(10 * r + c + 1)) {
-                    return 10 * r + c + 1;
-                }
-            }
-        }
-        return 0;
+        return aha::test::neighbourOf(answers);
     }
     // A fresh play of `stage` up to its gauge, then a tap on `cell`: the verdict shown.
     std::optional<bool> playAndTap(int stage, int cell) {
