@@ -32,7 +32,7 @@ std::vector<eng::SpriteFramePtr> makeFrames() {
 }
 
 void BM_RecordFrameOfFiveHundredSprites(benchmark::State& state) {
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
     const auto frames = makeFrames();
     eng::ScenePtr scene = eng::Scene::create();
     for (int i = 0; i < 500; ++i) {

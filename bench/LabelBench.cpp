@@ -28,7 +28,7 @@ std::string text300() {
 }
 
 void BM_LabelBuild300Letters(benchmark::State& state) {
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
     const std::string text = text300();
     size_t letters = 0;
     for (auto _ : state) {
@@ -43,7 +43,7 @@ void BM_LabelBuild300Letters(benchmark::State& state) {
 BENCHMARK(BM_LabelBuild300Letters);
 
 void BM_LabelFrame300Letters(benchmark::State& state) {
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
     eng::NodePtr root = eng::Node::create();
     eng::LabelPtr label =
         eng::Label::createWithBMFont(kFont, text300(), eng::TextHAlignment::CENTER, 120);

@@ -36,7 +36,7 @@ BENCHMARK(BM_SchedulerFrameWithKeyedTimers);
 // 40 parents x 50 children, every other parent cascading opacity, some children rotated and
 // scaled, a few parents hidden: what one frame's visit costs before any real drawing.
 void BM_VisitTwoThousandNodes(benchmark::State& state) {
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
     eng::NodePtr root = eng::Node::create();
     for (int p = 0; p < 40; ++p) {
         eng::NodePtr parent = eng::Node::create();
@@ -61,14 +61,14 @@ void BM_VisitTwoThousandNodes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 2000);
     root.reset();
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
 }
 BENCHMARK(BM_VisitTwoThousandNodes);
 
 // 500 nodes on stage, each running a looping move-and-fade sequence, stepped through the
 // director's scheduler as a real frame would be.
 void BM_FrameOfRunningActions(benchmark::State& state) {
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
     eng::NodePtr stage = eng::Node::create();
     stage->onEnter();
     for (int i = 0; i < 500; ++i) {
@@ -87,7 +87,7 @@ void BM_FrameOfRunningActions(benchmark::State& state) {
     stage->onExit();
     stage->cleanup();
     stage.reset();
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
 }
 BENCHMARK(BM_FrameOfRunningActions);
 

@@ -145,7 +145,7 @@ void drawThroughRenderer(eng::SdlRenderer& renderer, const eng::ScenePtr& scene)
 }
 
 void BM_SdlFrameRendererVersusRawSdl(benchmark::State& state) {
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
     auto shot = eng::Screenshot::create(kWidth, kHeight);
     if (!shot) {
         state.SkipWithError("no software target");
@@ -209,7 +209,7 @@ void BM_SdlFrameRendererVersusRawSdl(benchmark::State& state) {
     for (SDL_Texture* t : rawTextures) {
         SDL_DestroyTexture(t);
     }
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
 }
 BENCHMARK(BM_SdlFrameRendererVersusRawSdl)->Unit(benchmark::kMillisecond);
 

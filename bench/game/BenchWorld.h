@@ -15,6 +15,7 @@
 #include "engine/store/Store.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
+#include "support/EngineReset.h"
 
 namespace bench {
 
@@ -31,9 +32,7 @@ public:
         eng::AudioEngine::setShared(&audio);
     }
     ~World() {
-        eng::Director::resetForTests();
-        eng::AudioEngine::setShared(nullptr);
-        eng::Store::destroyInstance();
+        eng::test::resetEngine();
         std::error_code ignored;
         fs::remove_all(dataDir_, ignored);
     }
@@ -41,7 +40,7 @@ public:
 
     // Boots the game on a 640 x 1136 surface with `first` as its first scene.
     void launch(const std::string& first) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         GameManager::getInstance()->reset();
         auto* director = eng::Director::getInstance();
         director->setFrameSize(eng::Size(640, 1136));

@@ -67,7 +67,7 @@ void coldStart(bench::World& world) {
     eng::ArmatureDataManager::destroyInstance();
     eng::BMFontCache::destroyInstance();
     eng::Store::destroyInstance();
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
     world.quiet.clear();
 }
 

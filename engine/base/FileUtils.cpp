@@ -16,6 +16,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/PlistReader.h"
+#include "engine/base/SharedInstance.h"
 
 namespace eng {
 
@@ -23,8 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex gInstanceMutex;
-std::unique_ptr<FileUtils> gInstance;
+SharedInstance<FileUtils> gInstance;
 
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') {
@@ -170,17 +170,15 @@ Value readPlistRoot(const FileUtils& files, const std::string& name, Value::Type
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    std::lock_guard<std::mutex> lock(gInstanceMutex);
-    if (!gInstance) {
-        gInstance.reset(new FileUtils());
-        gInstance->searchPaths_ = {absoluteDir(".")};
-    }
-    return gInstance.get();
+    return gInstance.get([] {
+        std::unique_ptr<FileUtils> made(new FileUtils());
+        made->searchPaths_ = {absoluteDir(".")};
+        return made;
+    });
 }
 
 void FileUtils::destroyInstance() {
-    std::lock_guard<std::mutex> lock(gInstanceMutex);
-    gInstance.reset();
+    gInstance.destroy();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {

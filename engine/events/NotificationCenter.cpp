@@ -5,37 +5,32 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/SharedInstance.h"
 
 namespace eng {
 
 namespace {
-NotificationCenter* g_instance = nullptr;
+SharedInstance<NotificationCenter> g_instance;
 // Deep enough for any real chain of notifications, shallow enough to stop a loop long before
 // the stack runs out.
 constexpr int kMaxPostDepth = 32;
 }  // namespace
 
 NotificationCenter* NotificationCenter::getInstance() {
-    if (!g_instance) {
-        g_instance = new NotificationCenter();
-    }
-    return g_instance;
+    return g_instance.get(
+        [] { return std::unique_ptr<NotificationCenter>(new NotificationCenter()); });
 }
 
 NotificationCenter* NotificationCenter::peekInstance() {
-    return g_instance;
+    return g_instance.peek();
 }
 
 void NotificationCenter::destroyInstance() {
-    NotificationCenter* old = g_instance;
-    if (!old) {
+    std::unique_ptr<NotificationCenter> owned = g_instance.release();
+    if (!owned || owned->postDepth_ == 0) {
         return;
     }
-    g_instance = nullptr;
-    if (old->postDepth_ == 0) {
-        delete old;
-        return;
-    }
+    NotificationCenter* old = owned.release();
     // A post is running on it: silence everyone and let the post delete it when it unwinds.
     for (auto& [name, list] : old->observers_) {
         for (Observer& o : list) {

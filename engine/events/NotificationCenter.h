@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -49,7 +50,9 @@ private:
         bool alive;
     };
     NotificationCenter() = default;
+    // Only destroyInstance() and a post that outlived it delete the centre.
     ~NotificationCenter() = default;
+    friend struct std::default_delete<NotificationCenter>;
     void compact();
 
     // A deque, so registering during a post never moves the observer whose callback is running.

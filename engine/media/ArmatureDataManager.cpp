@@ -3,25 +3,23 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/SharedInstance.h"
 
 #include <algorithm>
 
 namespace eng {
 
 namespace {
-ArmatureDataManager* instance = nullptr;
+SharedInstance<ArmatureDataManager> gInstance;
 }
 
 ArmatureDataManager* ArmatureDataManager::getInstance() {
-    if (!instance) {
-        instance = new ArmatureDataManager();
-    }
-    return instance;
+    return gInstance.get(
+        [] { return std::unique_ptr<ArmatureDataManager>(new ArmatureDataManager()); });
 }
 
 void ArmatureDataManager::destroyInstance() {
-    delete instance;
-    instance = nullptr;
+    gInstance.destroy();
 }
 
 // A file that vanished after loading is still known by its full path.

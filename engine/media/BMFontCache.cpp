@@ -2,23 +2,20 @@
 #include "engine/media/BMFontCache.h"
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/SharedInstance.h"
 
 namespace eng {
 
 namespace {
-BMFontCache* instance = nullptr;
+SharedInstance<BMFontCache> gInstance;
 }
 
 BMFontCache* BMFontCache::getInstance() {
-    if (!instance) {
-        instance = new BMFontCache();
-    }
-    return instance;
+    return gInstance.get([] { return std::unique_ptr<BMFontCache>(new BMFontCache()); });
 }
 
 void BMFontCache::destroyInstance() {
-    delete instance;
-    instance = nullptr;
+    gInstance.destroy();
 }
 
 // A file that vanished after loading still finds its font when named by full path.

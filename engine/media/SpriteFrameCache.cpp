@@ -4,6 +4,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/SharedInstance.h"
 #include "engine/base/Value.h"
 #include "engine/media/TextureCache.h"
 
@@ -15,7 +16,7 @@ namespace eng {
 
 namespace {
 
-SpriteFrameCache* gInstance = nullptr;
+SharedInstance<SpriteFrameCache> gInstance;
 
 // A hand-rolled reader: sheets hold hundreds of frames and a regex per string would dominate
 // the load time.
@@ -253,15 +254,11 @@ int guessFormat(const ValueMap& frame) {
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    if (gInstance == nullptr) {
-        gInstance = new SpriteFrameCache();
-    }
-    return gInstance;
+    return gInstance.get([] { return std::unique_ptr<SpriteFrameCache>(new SpriteFrameCache()); });
 }
 
 void SpriteFrameCache::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.destroy();
 }
 
 bool SpriteFrameCache::parseRect(std::string_view text, Rect& out) {

@@ -3,6 +3,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/SharedInstance.h"
 #include "engine/events/MainThreadQueue.h"
 
 #include <utility>
@@ -10,19 +11,15 @@
 namespace eng {
 
 namespace {
-TextureCache* gInstance = nullptr;
+SharedInstance<TextureCache> gInstance;
 }
 
 TextureCache* TextureCache::getInstance() {
-    if (gInstance == nullptr) {
-        gInstance = new TextureCache();
-    }
-    return gInstance;
+    return gInstance.get([] { return std::unique_ptr<TextureCache>(new TextureCache()); });
 }
 
 void TextureCache::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.destroy();
 }
 
 std::unordered_map<std::string, Texture2DPtr>::const_iterator TextureCache::find(

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/SharedInstance.h"
 #include "engine/events/MainThreadQueue.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/EventDispatcher.h"
@@ -35,13 +36,22 @@ float ceilTolerant(double v) {
     return static_cast<float>(std::ceil(v - 1e-4));
 }
 
+// Not deleted at exit: nodes destroyed during static destruction still reach the services.
+SharedInstance<Director> g_instance;
+
+// Workers and host callbacks hold the queue by reference, so it outlives any one director: a
+// fresh director serves the same queue, emptied.
+MainThreadQueue& processQueue() {
+    static MainThreadQueue* queue = new MainThreadQueue();
+    return *queue;
+}
+
 }  // namespace
 
 struct Director::State {
     Scheduler scheduler;
     ActionManager actionManager;
     EventDispatcher dispatcher;
-    MainThreadQueue queue;
     NullRenderer nullRenderer;
     Renderer* renderer = &nullRenderer;
     std::function<void(Renderer&)> hostOverlay;
@@ -95,39 +105,19 @@ struct Director::State {
 };
 
 Director* Director::getInstance() {
-    // Never deleted: nodes destroyed during static destruction still reach the services.
-    static Director* instance = new Director();
-    return instance;
+    return g_instance.get([] { return std::unique_ptr<Director>(new Director()); });
+}
+
+void Director::destroyInstance() {
+    if (Director* live = g_instance.peek()) {
+        live->end();
+    }
+    g_instance.destroy();
+    processQueue().clear();
 }
 
 Director::Director() : s_(std::make_unique<State>()) {}
 Director::~Director() = default;
-
-void Director::resetForTests() {
-    Director* d = getInstance();
-    d->end();
-    State& s = *d->s_;
-    s.queue.clear();
-    s.renderer = &s.nullRenderer;
-    s.hostOverlay = nullptr;
-    s.overlayOpacity = 0;
-    s.animating = true;
-    s.nextDeltaZero = false;
-    s.interval = kDefaultInterval;
-    s.frames = 0;
-    s.totalTime = 0;
-    s.displayStats = false;
-    s.frameSize = Size();
-    s.hasDesign = false;
-    s.designSize = Size();
-    s.policy = ResolutionPolicy::ShowAll;
-    s.contentScale = 1;
-    s.hasView = false;
-    s.viewTitle.clear();
-    s.touches.clear();
-    s.droppedTouches.clear();
-    d->updateResolution();
-}
 
 Scheduler& Director::getScheduler() {
     return s_->scheduler;
@@ -139,7 +129,7 @@ EventDispatcher& Director::getEventDispatcher() {
     return s_->dispatcher;
 }
 MainThreadQueue& Director::getMainThreadQueue() {
-    return s_->queue;
+    return processQueue();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -322,7 +312,7 @@ void Director::mainLoop(float dt) {
     s_->frames++;
     s_->totalTime += step;
 
-    s_->queue.drain();
+    processQueue().drain();
     applyPendingScene();
     s_->scheduler.update(static_cast<float>(step));
     advanceTransition(step);

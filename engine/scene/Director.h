@@ -31,9 +31,10 @@ public:
 
     // Process-wide, created on first use.
     static Director* getInstance();
-    // Ends the running scene and returns every service to its first-use state, so each test
-    // starts from the same blank director.
-    static void resetForTests();
+    // Ends the running scene (its exit and cleanup run), then drops the director with its
+    // scheduler, actions, touch listeners and queued work; the next getInstance() makes a fresh
+    // one. Nodes that outlive it reach the fresh one.
+    static void destroyInstance();
 
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;

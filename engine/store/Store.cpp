@@ -4,6 +4,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/SharedInstance.h"
 #include "engine/store/StoreDatabase.h"
 
 namespace eng {
@@ -14,22 +15,18 @@ std::string changes(size_t n) {
     return std::to_string(n) + (n == 1 ? " change" : " changes");
 }
 
-std::mutex g_instanceMutex;
-std::unique_ptr<Store> g_instance;
+// Destroyed at exit too, so the last writes of a run that never flushed reach the disk.
+SharedInstance<Store, AtExit::Destroy> g_instance;
 
 }  // namespace
 
 Store* Store::getInstance() {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance) {
-        g_instance = open(FileUtils::getInstance()->getWritablePath() + "progress.sqlite");
-    }
-    return g_instance.get();
+    return g_instance.get(
+        [] { return open(FileUtils::getInstance()->getWritablePath() + "progress.sqlite"); });
 }
 
 void Store::destroyInstance() {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    g_instance.reset();
+    g_instance.destroy();
 }
 
 std::unique_ptr<Store> Store::open(const std::string& path) {

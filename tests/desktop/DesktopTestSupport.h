@@ -18,6 +18,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "support/EngineReset.h"
 
 namespace aha::test {
 
@@ -54,8 +55,7 @@ private:
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::resetForTests();
-        eng::FileUtils::destroyInstance();
+        eng::test::resetEngine();
         eng::Director* director = eng::Director::getInstance();
         director->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::ShowAll);
         frames = std::make_unique<HeadlessRunner>(eng::Size(640, 1136));
@@ -70,8 +70,7 @@ protected:
 
     void TearDown() override {
         driver.reset();
-        eng::Director::resetForTests();
-        eng::FileUtils::destroyInstance();
+        eng::test::resetEngine();
     }
 
     // A 100 x 50 touch area centred on `centre` (world units), under `parent` (the layer).

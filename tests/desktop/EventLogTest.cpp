@@ -15,6 +15,7 @@
 #include "engine/platform/RecordingAudioEngine.h"
 #include "engine/platform/ScriptedHttpClient.h"
 #include "engine/store/Store.h"
+#include "support/EngineReset.h"
 
 namespace aha::test {
 namespace {
@@ -87,15 +88,10 @@ TEST(EventLogTest, LinesFromOtherThreadsCarryTheLastMainThreadTime) {
 class EventSourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::resetForTests();
+        eng::test::resetEngine();
         eng::FileUtils::getInstance()->setWritablePath(data.path().string());
     }
-    void TearDown() override {
-        eng::Store::destroyInstance();
-        eng::NotificationCenter::destroyInstance();
-        eng::Director::resetForTests();
-        eng::FileUtils::destroyInstance();
-    }
+    void TearDown() override { eng::test::resetEngine(); }
     TempDir data;
     EventLog events{[] { return 1.25; }};
 };
@@ -158,7 +154,7 @@ TEST_F(EventSourcesTest, StoreNotificationsLogAndHttpBecomeEvents) {
 }
 
 TEST(SceneWatcherTest, EachNewRunningSceneIsLoggedOnce) {
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
     eng::Director* director = eng::Director::getInstance();
     director->setFrameSize(eng::Size(640, 1136));
     EventLog events([] { return 0.0; });
@@ -179,7 +175,7 @@ TEST(SceneWatcherTest, EachNewRunningSceneIsLoggedOnce) {
     const auto lines = events.linesSinceMark();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], R"({"t":0.0,"kind":"scene","name":"splash"})");
-    eng::Director::resetForTests();
+    eng::Director::destroyInstance();
 }
 
 TEST(LoggingAudioEngineTest, SoundsAreLoggedByCatalogueIdAndPassedOn) {

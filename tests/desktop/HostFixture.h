@@ -20,6 +20,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
+#include "support/EngineReset.h"
 
 namespace hosttest {
 
@@ -51,8 +52,7 @@ inline bool packAvailable() {
 class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::resetForTests();
-        eng::FileUtils::destroyInstance();
+        eng::test::resetEngine();
         dataDir = makeTempDir("aha-host-data-");
         assetDir = makeTempDir("aha-host-assets-");
         eng::FileUtils* files = eng::FileUtils::getInstance();
@@ -70,10 +70,7 @@ protected:
 
     void TearDown() override {
         host.reset();
-        eng::Director::resetForTests();
-        eng::TextureCache::destroyInstance();
-        eng::BMFontCache::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        eng::test::resetEngine();
         std::error_code ignored;
         fs::remove_all(dataDir, ignored);
         fs::remove_all(assetDir, ignored);

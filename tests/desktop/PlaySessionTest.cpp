@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/store/Store.h"
+#include "support/EngineReset.h"
 
 namespace aha::test {
 namespace {
@@ -51,17 +52,13 @@ private:
 class PlaySessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::resetForTests();
+        eng::test::resetEngine();
         options.headless = true;
         options.assets = pack.path().string();
         options.data = (pack.path() / "data").string();
         options.events = pack.file("events.jsonl");
     }
-    void TearDown() override {
-        eng::Store::destroyInstance();
-        eng::Director::resetForTests();
-        eng::FileUtils::destroyInstance();
-    }
+    void TearDown() override { eng::test::resetEngine(); }
 
     std::string script(const std::string& text) {
         const std::string path = pack.file("script.aha");
@@ -137,7 +134,7 @@ TEST_F(PlaySessionTest, AFirstSceneTheGameCannotShowEndsWithOne) {
         const Ran ran = run(app, "shop");
         EXPECT_EQ(ran.status, 1);
         EXPECT_EQ(ran.err, c.message);
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
     }
 }
 

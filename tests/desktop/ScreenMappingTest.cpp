@@ -4,14 +4,15 @@
 
 #include "desktop/ScreenMapping.h"
 #include "engine/scene/Director.h"
+#include "support/EngineReset.h"
 
 namespace aha {
 namespace {
 
 class ScreenMappingTest : public ::testing::Test {
 protected:
-    void SetUp() override { eng::Director::resetForTests(); }
-    void TearDown() override { eng::Director::resetForTests(); }
+    void SetUp() override { eng::test::resetEngine(); }
+    void TearDown() override { eng::test::resetEngine(); }
 };
 
 TEST_F(ScreenMappingTest, PixelsComeBackThroughConvertToGL) {

@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
+#include "support/EngineReset.h"
 
 namespace eng {
 namespace {
@@ -50,7 +51,7 @@ struct Event {
 class ArmatureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::resetForTests();
+        eng::test::resetEngine();
         director().setFrameSize(Size(320, 480));
         director().setRenderer(&renderer);
         FileUtils::getInstance()->setSearchPaths({kFixtures.string() + "/"});
@@ -60,13 +61,7 @@ protected:
         director().runWithScene(scene);
     }
 
-    void TearDown() override {
-        Director::resetForTests();
-        ArmatureDataManager::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { eng::test::resetEngine(); }
 
     static Director& director() { return *Director::getInstance(); }
 
@@ -303,7 +298,7 @@ TEST_F(ArmatureTest, EventsArriveOnTimeOnTheVirtualClock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.movement) + " loop " + std::to_string(c.loop) + " dt " +
                      std::to_string(c.dt));
-        Director::resetForTests();
+        Director::destroyInstance();
         director().runWithScene(scene = Scene::create());
         events.clear();
         ArmaturePtr armature = addPuppet();
@@ -371,7 +366,7 @@ TEST_F(ArmatureTest, CallbacksMayTakeOverSafely) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Director::resetForTests();
+        Director::destroyInstance();
         director().runWithScene(scene = Scene::create());
         events.clear();
         Weak<Armature> handle;  // only the scene owns the armature
@@ -557,7 +552,7 @@ TEST_F(ArmatureTest, BadPlayRequestsAreLoggedAndChangeNothing) {
             EXPECT_NEAR(events.back().time, 0.3 + 1.0, 1e-4);
         }
         armature->removeFromParent();
-        Director::resetForTests();
+        Director::destroyInstance();
         director().runWithScene(scene = Scene::create());
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/ArmatureData.h"
 #include "engine/media/ArmatureDataManager.h"
+#include "support/EngineReset.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -326,8 +327,7 @@ protected:
         fs::copy_file(kFixtures / "ArrowAnimation.ExportJson", dir_ / "ArrowAnimation.ExportJson");
     }
     void TearDown() override {
-        ArmatureDataManager::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        eng::test::resetEngine();
         fs::remove_all(dir_);
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/BMFont.h"
 #include "engine/media/BMFontCache.h"
+#include "support/EngineReset.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -216,8 +217,7 @@ protected:
         fs::copy_file(fixture("fonts/score.fnt"), dir_ / "score.fnt");
     }
     void TearDown() override {
-        BMFontCache::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        eng::test::resetEngine();
         fs::remove_all(dir_);
     }
     fs::path dir_;

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "support/EngineReset.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -69,9 +70,7 @@ protected:
             {kFixtures.string() + "/", tmp_.string() + "/"});
     }
     void TearDown() override {
-        SpriteFrameCache::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        eng::test::resetEngine();
         fs::remove_all(tmp_);
     }
     void write(const std::string& name, const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/media/TextureCache.h"
+#include "support/EngineReset.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -139,8 +140,7 @@ protected:
         eng::FileUtils::getInstance()->setSearchPaths({dir_.string() + "/"});
     }
     void TearDown() override {
-        eng::TextureCache::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        eng::test::resetEngine();
         fs::remove_all(dir_);
     }
     std::string write(const std::string& name, const Bytes& bytes) {

@@ -19,6 +19,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/RecordingRenderer.h"
 #include "engine/scene/Scheduler.h"
+#include "support/EngineReset.h"
 
 namespace eng {
 namespace {
@@ -38,11 +39,7 @@ class LabelTest : public ::testing::Test {
 protected:
     void SetUp() override { resetAll(); }
     void TearDown() override { resetAll(); }
-    static void resetAll() {
-        Director::resetForTests();
-        BMFontCache::destroyInstance();
-        TextureCache::destroyInstance();
-    }
+    static void resetAll() { eng::test::resetEngine(); }
 
     // Anchored at its bottom-left at the origin, so label space is world space in the quads.
     static LabelPtr make(const std::string& text, TextHAlignment align = TextHAlignment::LEFT,

@@ -13,6 +13,7 @@
 #include "engine/media/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Renderer.h"
+#include "support/EngineReset.h"
 
 namespace eng::testing {
 
@@ -24,18 +25,13 @@ namespace eng::testing {
 class SheetFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::resetForTests();
+        eng::test::resetEngine();
         const auto fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
         FileUtils::getInstance()->setSearchPaths({fixtures.string() + "/"});
         ASSERT_TRUE(
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheets/pieces.plist"));
     }
-    void TearDown() override {
-        Director::resetForTests();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { eng::test::resetEngine(); }
     SpriteFramePtr frame(const std::string& name) {
         return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     }

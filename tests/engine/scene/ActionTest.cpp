@@ -13,6 +13,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "support/EngineReset.h"
 
 namespace eng {
 namespace {
@@ -23,7 +24,7 @@ constexpr float k30 = 1.0f / 30;
 class ActionFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::resetForTests();
+        eng::test::resetEngine();
         stage = Node::create();
         stage->onEnter();
         node = Node::create();
@@ -34,7 +35,7 @@ protected:
         stage->cleanup();
         node.reset();
         stage.reset();
-        Director::resetForTests();
+        eng::test::resetEngine();
     }
     // Runs frames until `done` holds; returns how many it took (or -1 after `limit`).
     template <class Pred>

@@ -14,6 +14,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/RecordingRenderer.h"
 #include "engine/scene/Scheduler.h"
+#include "support/EngineReset.h"
 #include "tests/engine/scene/RecordingScene.h"
 
 namespace eng {
@@ -34,8 +35,8 @@ public:
 
 class DirectorTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::resetForTests(); }
-    void TearDown() override { Director::resetForTests(); }
+    void SetUp() override { eng::test::resetEngine(); }
+    void TearDown() override { eng::test::resetEngine(); }
 
     Director& director() { return *Director::getInstance(); }
     void frames(int n, float dt = kFrame) {
@@ -204,7 +205,7 @@ TEST_F(DirectorTest, FrameTimeIsClampedToAQuarterSecond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dt);
-        Director::resetForTests();
+        Director::destroyInstance();
         LogCapture cap;
         director().mainLoop(c.dt);
         EXPECT_NEAR(director().getTotalTime(), c.advanced, 1e-7);
@@ -267,7 +268,7 @@ TEST_F(DirectorTest, AnimationIntervalRejectsNonsense) {
     EXPECT_EQ(cap.count("animation interval"), 2u);
 }
 
-TEST_F(DirectorTest, ResetForTestsEndsTheSceneAndClearsEverything) {
+TEST_F(DirectorTest, DestroyInstanceEndsTheSceneAndTheNextDirectorStartsBlank) {
     auto a = RecordingScene::make("A", hooks);
     Weak<Scene> weakA(a);
     director().runWithScene(a);
@@ -282,7 +283,7 @@ TEST_F(DirectorTest, ResetForTestsEndsTheSceneAndClearsEverything) {
     director().setView("My Game");
     hooks.clear();
 
-    Director::resetForTests();
+    Director::destroyInstance();
     EXPECT_EQ(hooks, (Hooks{"A:exitStart", "A:exit", "A:cleanup", "A:destroyed"}));
     EXPECT_FALSE(weakA);
     EXPECT_EQ(director().getRunningScene(), nullptr);

@@ -10,6 +10,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "support/EngineReset.h"
 
 namespace eng {
 namespace {
@@ -20,8 +21,7 @@ using Heard = std::vector<std::string>;
 class NodeObserveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::resetForTests();
-        NotificationCenter::destroyInstance();
+        eng::test::resetEngine();
         stage = Node::create();
         stage->onEnter();
     }
@@ -29,8 +29,7 @@ protected:
         stage->onExit();
         stage->cleanup();
         stage.reset();
-        Director::resetForTests();
-        NotificationCenter::destroyInstance();
+        eng::test::resetEngine();
     }
     static void post(const std::string& name) {
         NotificationCenter::getInstance()->postNotification(name);

@@ -14,6 +14,7 @@
 #include "engine/scene/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
+#include "support/EngineReset.h"
 
 namespace eng {
 namespace {
@@ -25,7 +26,7 @@ constexpr float kFrame = 1.0f / 60;
 class NodeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::resetForTests();
+        eng::test::resetEngine();
         stage = Node::create();
         stage->onEnter();
         stage->onEnterTransitionDidFinish();
@@ -34,7 +35,7 @@ protected:
         stage->onExit();
         stage->cleanup();
         stage.reset();
-        Director::resetForTests();
+        eng::test::resetEngine();
     }
     static void frames(int n, float dt = kFrame) {
         for (int i = 0; i < n; ++i) {

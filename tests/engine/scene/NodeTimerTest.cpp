@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
+#include "support/EngineReset.h"
 
 namespace eng {
 namespace {
@@ -20,7 +21,7 @@ constexpr float kFrame = 0.05f;
 class NodeTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::resetForTests();
+        eng::test::resetEngine();
         stage = Node::create();
         stage->onEnter();
         play = Node::create();
@@ -32,7 +33,7 @@ protected:
         stage->cleanup();
         stage.reset();
         play.reset();
-        Director::resetForTests();
+        eng::test::resetEngine();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {

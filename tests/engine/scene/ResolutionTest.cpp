@@ -5,14 +5,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "support/EngineReset.h"
 
 namespace eng {
 namespace {
 
 class ResolutionTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::resetForTests(); }
-    void TearDown() override { Director::resetForTests(); }
+    void SetUp() override { eng::test::resetEngine(); }
+    void TearDown() override { eng::test::resetEngine(); }
     Director& director() { return *Director::getInstance(); }
 };
 

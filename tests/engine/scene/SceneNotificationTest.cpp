@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "support/EngineReset.h"
 
 namespace {
 
@@ -47,14 +48,8 @@ eng::ScenePtr sceneWith(const std::shared_ptr<ObservingLayer>& layer) {
 
 class SceneNotificationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Director::resetForTests();
-        NotificationCenter::destroyInstance();
-    }
-    void TearDown() override {
-        Director::resetForTests();
-        NotificationCenter::destroyInstance();
-    }
+    void SetUp() override { eng::test::resetEngine(); }
+    void TearDown() override { eng::test::resetEngine(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) {
             Director::getInstance()->mainLoop(1.0f / 60);

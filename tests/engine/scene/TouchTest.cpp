@@ -12,6 +12,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "support/EngineReset.h"
 
 namespace eng {
 namespace {
@@ -24,7 +25,7 @@ constexpr float kHeight = 1136;
 class TouchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::resetForTests();
+        eng::test::resetEngine();
         director().setFrameSize(Size(640, kHeight));
         director().setDesignResolutionSize(640, kHeight, ResolutionPolicy::ShowAll);
         scene = Scene::create();
@@ -35,7 +36,7 @@ protected:
         addNode(nodes["front"], "neg", -1);
         director().runWithScene(scene);
     }
-    void TearDown() override { Director::resetForTests(); }
+    void TearDown() override { eng::test::resetEngine(); }
 
     Director& director() { return *Director::getInstance(); }
     EventDispatcher& dispatcher() { return director().getEventDispatcher(); }

@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scheduler.h"
+#include "support/EngineReset.h"
 #include "tests/engine/scene/RecordingScene.h"
 
 namespace eng {
@@ -23,14 +24,14 @@ constexpr float kFrame = 1.0f / 60;
 class TransitionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::resetForTests();
+        eng::test::resetEngine();
         director().setFrameSize(Size(640, 1136));
         director().setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
         director().runWithScene(RecordingScene::make("A", hooks));
         outgoing = Weak<Scene>(director().getRunningScene());
         hooks.clear();
     }
-    void TearDown() override { Director::resetForTests(); }
+    void TearDown() override { eng::test::resetEngine(); }
 
     Director& director() { return *Director::getInstance(); }
     size_t count(const std::string& hook) const {
@@ -205,14 +206,14 @@ TEST_F(TransitionTest, EndingMidFadeTearsBothScenesDown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.framesBeforeEnd);
-        Director::resetForTests();
+        Director::destroyInstance();
         director().runWithScene(RecordingScene::make("A", hooks));
         hooks.clear();
         director().replaceSceneWithFade(RecordingScene::make("B", hooks), 0.7f);
         for (int i = 0; i < c.framesBeforeEnd; ++i) {
             director().mainLoop(kFrame);
         }
-        Director::resetForTests();
+        Director::destroyInstance();
         EXPECT_EQ(hooks, c.expected);
         EXPECT_FALSE(director().isInTransition());
         EXPECT_EQ(director().getTransitionOverlayOpacity(), 0);

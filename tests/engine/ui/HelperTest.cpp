@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "support/EngineReset.h"
 
 namespace eng::ui {
 namespace {
@@ -35,7 +36,7 @@ std::shared_ptr<T> named(Node* parent, const std::string& name, int z = 0) {
 class HelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::resetForTests();
+        eng::test::resetEngine();
         root = Layout::create();
         root->setName("title_screen");
         box = named<Node>(root.get(), "box");
@@ -47,7 +48,7 @@ protected:
     }
     void TearDown() override {
         root.reset();
-        Director::resetForTests();
+        eng::test::resetEngine();
     }
 
     LayoutPtr root;

@@ -16,6 +16,7 @@
 #include "engine/scene/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "support/EngineReset.h"
 
 namespace eng::ui::uitest {
 
@@ -47,7 +48,7 @@ protected:
     static constexpr float kHeight = 1136;
 
     void SetUp() override {
-        Director::resetForTests();
+        eng::test::resetEngine();
         director().setFrameSize(Size(640, kHeight));
         director().setDesignResolutionSize(640, kHeight, ResolutionPolicy::ShowAll);
         director().setRenderer(&renderer);
@@ -59,11 +60,7 @@ protected:
 
     void TearDown() override {
         director().setRenderer(nullptr);
-        Director::resetForTests();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        BMFontCache::destroyInstance();
-        FileUtils::destroyInstance();
+        eng::test::resetEngine();
     }
 
     static Director& director() { return *Director::getInstance(); }

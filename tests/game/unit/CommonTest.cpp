@@ -35,7 +35,7 @@ TEST_F(CommonTest, EachSceneIdHasItsMusicAndScreen) {
                           {SceneId::Shop, 2, "扉の鍵"},    {SceneId::Title, 2, "称号一覧"},
                           {SceneId::Splash, 0, nullptr},   {9, 0, nullptr}};
     for (const auto& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         host.clear();
         GameManager::getInstance()->sceneId = c.sceneId;
         GameManager::getInstance()->stage = 7;
@@ -76,7 +76,7 @@ TEST_F(CommonTest, TheEndingStartsOnAMenuOnceEverythingIsCleared) {
         {SceneId::Splash, true, false, false}, {SceneId::Top, false, false, false},
         {SceneId::Top, true, true, false}};
     for (const auto& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         for (int s = 1; s <= 25; ++s) {
             store()->setBoolForKey("stage_clear" + std::to_string(s), c.allClear || s != 25);
         }

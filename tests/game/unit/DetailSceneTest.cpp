@@ -82,7 +82,7 @@ protected:
 TEST_F(DetailSceneTest, ThePhotographHangsUnderTheBarInTheBeforeView) {
     const struct { float w, h; } windows[] = {{640, 1136}, {768, 1024}, {640, 960}};
     for (const auto& window : windows) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         DetailScene& layer = open(7, window.w, window.h);
         const std::string at = std::to_string(int(window.w)) + "x" + std::to_string(int(window.h));
         const float h = Common::winSize().height;
@@ -128,7 +128,7 @@ TEST_F(DetailSceneTest, TheTabsSwitchAndTheStoryGoesBackToBefore) {
         {{"btn03"}, "before", 112},
     };
     for (const Case& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         audio.clear();
         open(12);
         std::string taps;
@@ -156,7 +156,7 @@ TEST_F(DetailSceneTest, TheStoryCoversTheTabs) {
 
 TEST_F(DetailSceneTest, TheStoryShowsThePrintOnceTheTutorialIsDone) {
     for (bool tutorialDone : {true, false}) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         store()->setBoolForKey("tutorial_detail_end", tutorialDone);
         open(12);
         tapNode(widget("btn03"));
@@ -175,7 +175,7 @@ TEST_F(DetailSceneTest, TheFirstVisitAfterTheTutorialsHasItsTutorial) {
         int talking;
     } cases[] = {{false, false, 0}, {true, false, 9}, {true, true, 0}, {false, true, 0}};
     for (const Case& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         store()->setBoolForKey("tutorial_end", c.tutorialEnd);
         store()->setBoolForKey("tutorial_detail_end", c.detailEnd);
         open(3);
@@ -210,7 +210,7 @@ TEST_F(DetailSceneTest, AStageThatIsNoStageShowsStageOne) {
         bool logged;
     } cases[] = {{0, 1, true}, {26, 1, true}, {-3, 1, true}, {1, 1, false}, {25, 25, false}};
     for (const Case& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         eng::LogCapture log;
         DetailScene& layer = open(c.stage);
         EXPECT_EQ(layer.stage(), c.shown) << c.stage;

@@ -84,7 +84,7 @@ TEST_F(DialogsTest, ANoticeAnswersWithItsNotifications) {
                           {"btnNo", "t_yes", "t_no", 0, 1, true},
                           {"btnNo", "t_yes", "", 0, 0, true}};
     for (const auto& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         boot();
         int yes = 0, no = 0;
         layer->observe("t_yes", [&yes] { ++yes; });
@@ -157,7 +157,7 @@ TEST_F(DialogsTest, DialogsFollowTheWindowsBottomEdge) {
         float w, h;
     };
     for (const auto& c : {Case{640, 1136}, Case{640, 960}}) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         boot(c.w, c.h);
         layer->createDialog("Hi");
         auto* root = layer->dialogs().dialogLayer();
@@ -176,7 +176,7 @@ TEST_F(DialogsTest, BackToTopDependsOnTheScene) {
                           {SceneId::Shop, false, true},   {SceneId::Title, false, true},
                           {SceneId::Splash, false, false}};
     for (const auto& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         GameManager::getInstance()->sceneId = c.sceneId;
         boot();
         layer->createNaviBar();
@@ -198,7 +198,7 @@ TEST_F(DialogsTest, BackToTopDependsOnTheScene) {
 
 TEST_F(DialogsTest, TheBarHasNoStageButtonForAContinuedStage) {
     for (int origin : {0, 1}) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         GameManager::getInstance()->startOrigin = origin;
         boot();
         layer->createNaviBar();

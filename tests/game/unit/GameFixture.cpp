@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
+#include "support/EngineReset.h"
 
 namespace fs = std::filesystem;
 
@@ -16,8 +17,7 @@ std::string GameFixture::fixtures() {
 }
 
 void GameFixture::SetUp() {
-    eng::Director::resetForTests();
-    eng::FileUtils::destroyInstance();
+    eng::test::resetEngine();
     char pattern[] = "/tmp/aha-game-test-XXXXXX";
     dataDir = mkdtemp(pattern);
     eng::FileUtils::getInstance()->setWritablePath(dataDir);
@@ -28,11 +28,7 @@ void GameFixture::SetUp() {
 }
 
 void GameFixture::TearDown() {
-    eng::Director::resetForTests();
-    eng::NotificationCenter::destroyInstance();
-    eng::AudioEngine::setShared(nullptr);
-    eng::Store::destroyInstance();
-    eng::FileUtils::destroyInstance();
+    eng::test::resetEngine();
     std::error_code ignored;
     fs::remove_all(dataDir, ignored);
 }

@@ -156,7 +156,7 @@ TEST_F(StageSelectSceneTest, EachStageShowsItsNumberItsMarkOrItsLock) {
          "ccccc ccccc ccccc ccccc ccccc"},
     };
     for (const Case& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         eng::Store::destroyInstance();
         std::filesystem::remove(dataDir + "/progress.sqlite");
         save(c.progress);
@@ -212,7 +212,7 @@ TEST_F(StageSelectSceneTest, AnOpenStageStartsItsPlayAndALockedOneDoesNothing) {
         {{true, {0, 1, 2, 3, 4}, {}}, 25, true},
     };
     for (const Case& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         eng::Store::destroyInstance();
         std::filesystem::remove(dataDir + "/progress.sqlite");
         save(c.progress);
@@ -280,7 +280,7 @@ TEST_F(BoardMessageTest, TheEndingLeavesAMessageUnderTheBoard) {
         {true, 3, "Thanks %s%n on %d (100%%)", "Thanks %s%n on 3 (100%)"},
     };
     for (const Case& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         if (c.text) {
             useMessage(c.text);
         }
@@ -312,7 +312,7 @@ TEST_F(StageSelectSceneTest, TheBoardsTutorialComesOnceAfterTheTutorials) {
         int talking;
     } cases[] = {{false, false, 0}, {true, false, 6}, {true, true, 0}, {false, true, 0}};
     for (const Case& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         store()->setBoolForKey("tutorial_end", c.tutorialEnd);
         store()->setBoolForKey("tutorial_stage01_end", c.seen);
         board();

@@ -178,7 +178,7 @@ TEST_F(StoryTest, TheOverlayIsCentredForAnyWindowHeight) {
     };
     const Case cases[] = {{640, 1136, 1136}, {640, 960, 1048}, {720, 1280, 1137}};
     for (const auto& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         boot(c.w, c.h);
         layer->startCommentary(2);
         auto* overlay = layer->scenario().textBox().overlay();
@@ -197,7 +197,7 @@ TEST_F(StoryTest, TheNavigatorWalksInAndStands) {
     const Case cases[] = {
         {640, 1136, 1, 1}, {640, 1136, 2, 0.5f}, {768, 1024, 1, 1}, {768, 1024, 2, 0.5f}};
     for (const auto& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         boot(c.w, c.h);
         eng::ValueMap first = line("Hello", true);
         eng::ValueMap navi;
@@ -234,7 +234,7 @@ TEST_F(StoryTest, TheStagePrintShowsOnTheDetailSceneOnceItsTutorialIsDone) {
                           {SceneId::Detail, false, false},
                           {SceneId::Top, true, false}};
     for (const auto& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         GameManager::getInstance()->sceneId = c.sceneId;
         GameManager::getInstance()->stage = 7;
         store()->setBoolForKey("tutorial_detail_end", c.tutorialDone);
@@ -276,7 +276,7 @@ TEST_F(StoryTest, ATutorialsEndWritesItsFlagsOnceFlushed) {
                          "tutorial_stage01_end", "tutorial_stage02_end", "tutorial_stage03_end",
                          "tutorial_detail_end",  "tutorial_title_end",   "tutorial_keystore_end"};
     for (const auto& c : cases) {
-        eng::Director::resetForTests();
+        eng::Director::destroyInstance();
         for (const char* flag : all) {
             store()->deleteValueForKey(flag);
         }

@@ -5,6 +5,7 @@
 #include "engine/media/Image.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "support/EngineReset.h"
 #include "tests/tools/bake/BakeTestFiles.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/Baker.h"
@@ -80,9 +81,7 @@ protected:
         fs::copy(kSample, src_, fs::copy_options::recursive);
     }
     void TearDown() override {
-        eng::SpriteFrameCache::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        eng::test::resetEngine();
         fs::remove_all(root_);
     }
 

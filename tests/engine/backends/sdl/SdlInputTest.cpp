@@ -21,6 +21,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TouchListener.h"
+#include "support/EngineReset.h"
 
 namespace eng {
 
@@ -225,8 +226,8 @@ public:
 
 class SdlDeliveryTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::resetForTests(); }
-    void TearDown() override { Director::resetForTests(); }
+    void SetUp() override { eng::test::resetEngine(); }
+    void TearDown() override { eng::test::resetEngine(); }
 
     // Records where each touch phase landed, in design units.
     void listen() {

@@ -31,6 +31,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/EngineReset.h"
 
 namespace eng {
 namespace {
@@ -127,13 +128,11 @@ protected:
         // The software target needs no video at all; should anything reach for it, it must
         // not find a real display.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        Director::resetForTests();
+        eng::test::resetEngine();
     }
     void TearDown() override {
         target_.reset();
-        Director::resetForTests();
-        BMFontCache::destroyInstance();
-        TextureCache::destroyInstance();
+        eng::test::resetEngine();
     }
 
     // A target of this many pixels that the director knows as its frame; without a design
