@@ -14,8 +14,7 @@ SharedInstance<ArmatureDataManager> gInstance;
 }
 
 ArmatureDataManager* ArmatureDataManager::getInstance() {
-    return gInstance.get(
-        [] { return std::unique_ptr<ArmatureDataManager>(new ArmatureDataManager()); });
+    return gInstance.get();
 }
 
 void ArmatureDataManager::destroyInstance() {

@@ -11,7 +11,7 @@ SharedInstance<BMFontCache> gInstance;
 }
 
 BMFontCache* BMFontCache::getInstance() {
-    return gInstance.get([] { return std::unique_ptr<BMFontCache>(new BMFontCache()); });
+    return gInstance.get();
 }
 
 void BMFontCache::destroyInstance() {

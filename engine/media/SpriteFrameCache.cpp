@@ -254,7 +254,7 @@ int guessFormat(const ValueMap& frame) {
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    return gInstance.get([] { return std::unique_ptr<SpriteFrameCache>(new SpriteFrameCache()); });
+    return gInstance.get();
 }
 
 void SpriteFrameCache::destroyInstance() {

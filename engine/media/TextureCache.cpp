@@ -15,7 +15,7 @@ SharedInstance<TextureCache> gInstance;
 }
 
 TextureCache* TextureCache::getInstance() {
-    return gInstance.get([] { return std::unique_ptr<TextureCache>(new TextureCache()); });
+    return gInstance.get();
 }
 
 void TextureCache::destroyInstance() {
