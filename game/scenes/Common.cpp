@@ -1,5 +1,6 @@
 #include "game/scenes/Common.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/base/FileUtils.h"
@@ -7,6 +8,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/ui/Helper.h"
 #include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/SceneId.h"
@@ -142,6 +144,31 @@ void Common::changeScene(int sceneId, const std::string& name) {
 void Common::positionFillDefference(eng::Node* node) {
     node->setAnchorPoint(eng::Vec2(0, 1));
     node->setPosition(eng::Vec2(0, winSize().height));
+}
+
+void Common::fitRowsToWindow(eng::Node* root, const std::vector<std::string>& rows) {
+    const float lift = 1136 - winSize().height;
+    std::vector<eng::Node*> found;
+    float top = 0;
+    float bottom = 1136;
+    for (const std::string& name : rows) {
+        if (auto* row = eng::ui::Helper::find<eng::Node>(root, name)) {
+            const eng::Rect box = row->getBoundingBox();
+            top = std::max(top, box.maxY());
+            bottom = std::min(bottom, box.minY());
+            found.push_back(row);
+        }
+    }
+    // In the root's (design) units the window's bottom edge sits at `lift`.
+    const float lowest = lift + kListBottomMargin;
+    if (found.empty() || bottom >= lowest || top <= lowest) {
+        return;
+    }
+    const float scale = (top - lowest) / (top - bottom);
+    for (eng::Node* row : found) {
+        row->setPositionY(top - (top - row->getPositionY()) * scale);
+        row->setScale(row->getScaleX() * scale, row->getScaleY() * scale);
+    }
 }
 
 eng::Size Common::winSize() {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Value.h"
 #include "engine/media/SpriteFrameCache.h"
@@ -59,6 +60,12 @@ public:
     void replaceTop();
     // Hangs a 640 x 1136 layout from the window's top-left corner.
     static void positionFillDefference(eng::Node* node);
+    // Room a list keeps below its last row on a short window (a bottom banner fits there).
+    static constexpr float kListBottomMargin = 64;
+    // A list hung from the top runs off the bottom of a window shorter than the design: there
+    // its rows (children of `root` by name) shrink about the list's top, just enough for the last
+    // one to end kListBottomMargin above the bottom edge. Nothing changes on a tall window.
+    static void fitRowsToWindow(eng::Node* root, const std::vector<std::string>& rows);
     // Every stage of line number 1..5 cleared.
     bool isLineClear(int line);
     bool isAllClear();

@@ -35,6 +35,7 @@ bool ShopScene::init() {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Shop.json");
     layoutRoot = root;
     positionFillDefference(root.get());
+    fitRowsToWindow(root.get(), {"btnKey", "btnKey01", "btnKey02", "btnKey03", "btnKey04"});
 
     pointPanel = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnKey");
     if (auto panel = pointPanel.lock()) {

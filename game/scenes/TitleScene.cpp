@@ -24,6 +24,8 @@ bool TitleScene::init() {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Title.json");
     layoutRoot = root;
     positionFillDefference(root.get());
+    fitRowsToWindow(root.get(),
+                    {"btnTitle01", "btnTitle02", "btnTitle03", "btnTitle04", "btnTitle05"});
     topBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnTop");
     addChild(root);
 

@@ -1,0 +1,82 @@
+// The title list and the key shop's doors on windows of any height: on a short one the rows
+// shrink about the list's top so the last ends above the bottom margin; elsewhere nothing moves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "MenuFixture.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "game/scenes/ShopScene.h"
+#include "game/scenes/TitleScene.h"
+
+namespace {
+
+class ListFitTest : public MenuFixture {
+protected:
+    // The row's box in window units (y up).
+    eng::Rect onScreen(const std::string& name) {
+        eng::Node* row = eng::ui::Helper::find<eng::Node>(layer, name);
+        const eng::Size size = row->getContentSize();
+        const eng::Vec2 low = row->convertToWorldSpace(eng::Vec2(0, 0));
+        const eng::Vec2 high = row->convertToWorldSpace(eng::Vec2(size.width, size.height));
+        return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    }
+};
+
+TEST_F(ListFitTest, EveryRowIsOnScreenAboveTheMarginInOrderAndUnchangedOnATallWindow) {
+    struct Case {
+        const char* scene;
+        const char* layout;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"title",
+         "cocostudio/Title.json",
+         {"btnTitle01", "btnTitle02", "btnTitle03", "btnTitle04", "btnTitle05"}},
+        {"shop",
+         "cocostudio/Shop.json",
+         {"btnKey", "btnKey01", "btnKey02", "btnKey03", "btnKey04"}},
+    };
+    for (const Case& c : cases) {
+        auto authored = eng::ui::LayoutReader::widgetFromJsonFile(c.layout);
+        ASSERT_NE(authored, nullptr);
+        for (float height : {1136.0f, 960.0f, 1386.0f}) {
+            SCOPED_TRACE(testing::Message() << c.scene << " at height " << height);
+            ASSERT_NE(boot<Common>(c.scene, 640, height), nullptr);
+            float above = height;
+            float authoredAbove = 1136;
+            for (const std::string& name : c.rows) {
+                SCOPED_TRACE(name);
+                const eng::Rect box = onScreen(name);
+                const eng::Rect asAuthored =
+                    eng::ui::Helper::find<eng::Node>(authored.get(), name)->getBoundingBox();
+                EXPECT_GE(box.minY(), Common::kListBottomMargin - 0.5f);
+                // Below the row before, overlapping it (the art's shadows) no more than authored.
+                const float authoredOverlap = std::max(0.0f, asAuthored.maxY() - authoredAbove);
+                EXPECT_LE(box.maxY(), above + authoredOverlap + 0.5f);
+                above = box.minY();
+                authoredAbove = asAuthored.minY();
+                if (height >= 1136) {
+                    eng::Node* row = eng::ui::Helper::find<eng::Node>(layer, name);
+                    eng::Node* asAuthored = eng::ui::Helper::find<eng::Node>(authored.get(), name);
+                    EXPECT_FLOAT_EQ(row->getPositionY(), asAuthored->getPositionY());
+                    EXPECT_FLOAT_EQ(row->getScale(), 1);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ListFitTest, TheLastTitleOpensFromAShortWindow) {
+    for (int s = 21; s <= 25; ++s) {
+        store()->setBoolForKey("stage_clear" + std::to_string(s), true);
+    }
+    auto* titles = boot<TitleScene>("title", 640, 960);
+    ASSERT_NE(titles, nullptr);
+    tap(titles->titleButton(5));
+    seconds(0.2f);
+    EXPECT_NE(titles->detail().root(), nullptr);
+}
+
+}  // namespace
