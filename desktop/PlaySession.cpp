@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "desktop/WindowRunner.h"
 #include "engine/backends/curl/CurlHttpClient.h"
 #include "engine/backends/sdl/SdlAudioEngine.h"
+#include "engine/base/FileBytes.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -61,13 +61,13 @@ bool PlaySession::readScript(int& exitCode, std::string& message) {
     if (options_.script == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
-        std::ifstream file(options_.script, std::ios::binary);
+        std::optional<std::string> file = eng::readFileBytes(options_.script);
         if (!file) {
             exitCode = 2;
             message = "aha: cannot read the script " + options_.script;
             return false;
         }
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        text = std::move(*file);
     }
     ScriptError error;
     script_ = Script::parse(text, ScriptDriver::commands(), error);

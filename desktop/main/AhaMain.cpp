@@ -1,9 +1,7 @@
 // aha: plays the game on the desktop, in a window or headless, driven by a player, a script or
 // the monkey; `aha store` looks at and prepares a player's progress. docs/driver.md has it all.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "desktop/PlaySession.h"
 #include "desktop/StoreTool.h"
 #include "desktop/ValueJson.h"
+#include "engine/base/FileBytes.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameApp.h"
 #include "game/app/SceneFactory.h"
@@ -24,14 +23,13 @@ namespace {
 // The in-process configuration service of --ad-service: it answers with the file's JSON, and
 // the game is pointed at it before it starts.
 std::unique_ptr<AdService> startAdService(const std::string& path, int& exitCode) {
-    std::ifstream file(path, std::ios::binary);
+    const std::optional<std::string> file = eng::readFileBytes(path);
     if (!file) {
         std::fprintf(stderr, "aha: cannot read the ad configuration %s\n", path.c_str());
         exitCode = 2;
         return nullptr;
     }
-    const std::string body((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    const std::string& body = *file;
     if (!nlohmann::json::accept(body)) {
         // Served all the same: a broken reply is what a tester may want the game to meet.
         std::fprintf(stderr, "aha: the ad configuration %s is not JSON; served as it is\n",

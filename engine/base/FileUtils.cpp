@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "engine/base/FileBytes.h"
 #include "engine/base/Log.h"
 #include "engine/base/PlistReader.h"
 #include "engine/base/SharedInstance.h"
@@ -52,35 +54,6 @@ std::string absoluteDir(const std::string& path) {
     std::error_code ec;
     fs::path abs = fs::absolute(path, ec);
     return withSlash(ec ? path : abs.lexically_normal().string());
-}
-
-// Reads a whole file; on failure returns false with the reason, leaving the logging to callers.
-template <class Buffer>
-bool readWhole(const std::string& path, Buffer& out, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    out.clear();
-    struct stat st;
-    if (::fstat(fileno(f), &st) == 0 && st.st_size > 0) {
-        out.reserve(static_cast<size_t>(st.st_size));
-    }
-    char chunk[64 * 1024];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) {
-        out.insert(out.end(), chunk, chunk + n);
-    }
-    const bool failed = std::ferror(f) != 0;
-    if (failed) {
-        error = std::strerror(errno);
-    }
-    std::fclose(f);
-    if (failed) {
-        out.clear();
-    }
-    return !failed;
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -158,13 +131,13 @@ Value readPlistRoot(const FileUtils& files, const std::string& name, Value::Type
         log("plist: %s: file not found", name.c_str());
         return Value();
     }
-    std::string text;
     std::string error;
-    if (!readWhole(path, text, error)) {
+    const std::optional<std::string> text = readFileBytes(path, &error);
+    if (!text) {
         log("plist: %s: cannot read %s: %s", name.c_str(), path.c_str(), error.c_str());
         return Value();
     }
-    return parsePlistRoot(text.data(), text.size(), name, wanted);
+    return parsePlistRoot(text->data(), text->size(), name, wanted);
 }
 
 }  // namespace
@@ -242,31 +215,23 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
-    std::string out;
     const std::string path = fullPathForFilename(name);
     if (path.empty()) {
         log("file: %s: not found", name.c_str());
-        return out;
+        return std::string();
     }
     std::string error;
-    if (!readWhole(path, out, error)) {
+    std::optional<std::string> text = readFileBytes(path, &error);
+    if (!text) {
         log("file: %s: cannot read %s: %s", name.c_str(), path.c_str(), error.c_str());
+        return std::string();
     }
-    return out;
+    return std::move(*text);
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
-    std::vector<uint8_t> out;
-    const std::string path = fullPathForFilename(name);
-    if (path.empty()) {
-        log("file: %s: not found", name.c_str());
-        return out;
-    }
-    std::string error;
-    if (!readWhole(path, out, error)) {
-        log("file: %s: cannot read %s: %s", name.c_str(), path.c_str(), error.c_str());
-    }
-    return out;
+    const std::string text = getStringFromFile(name);
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {

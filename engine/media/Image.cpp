@@ -40,6 +40,35 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...) {
     }
 }
 
+// The one line for bytes that are neither PNG nor JPEG, whether read from a file or handed in.
+void reportUnknownFormat(const std::string& name, size_t size) {
+    if (size == 0) {
+        report("image: %s: empty file", name.c_str());
+    } else {
+        report("image: %s: unknown format (neither PNG nor JPEG)", name.c_str());
+    }
+}
+
+// Opens an image file for a decoder that reads as it goes, its format told by its first bytes.
+// nullptr after the one line when it cannot be opened or is neither PNG nor JPEG.
+std::FILE* openImageFile(const std::string& fullPath, Image::Format& format) {
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (file == nullptr) {
+        report("image: %s: cannot open file", fullPath.c_str());
+        return nullptr;
+    }
+    uint8_t head[8] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::rewind(file);
+    format = Image::detectFormat(head, got);
+    if (format == Image::Format::Unknown) {
+        reportUnknownFormat(fullPath, got);
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
 // One line for a header claiming more than an image may have (a zero side is the decoders'
 // to refuse); false when the size is fine.
 bool refusedSize(const std::string& name, const char* format, unsigned width, unsigned height,
@@ -165,31 +194,14 @@ bool Image::decodeFile(const std::string& fullPath, Channels channels, std::stri
 
 bool Image::decodeOpenedFile(const std::string& fullPath, Channels channels) {
     // Decoded straight from the file: no copy of its bytes in memory beside the pixels.
-    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    Format format = Format::Unknown;
+    std::FILE* file = openImageFile(fullPath, format);
     if (file == nullptr) {
-        report("image: %s: cannot open file", fullPath.c_str());
         return false;
     }
-    uint8_t head[8] = {};
-    const size_t got = std::fread(head, 1, sizeof head, file);
-    std::rewind(file);
-    bool ok = false;
     const Source source{nullptr, 0, file};
-    switch (detectFormat(head, got)) {
-        case Format::Png:
-            ok = decodePng(source, fullPath, channels);
-            break;
-        case Format::Jpeg:
-            ok = decodeJpeg(source, fullPath, channels);
-            break;
-        case Format::Unknown:
-            if (got == 0) {
-                report("image: %s: empty file", fullPath.c_str());
-            } else {
-                report("image: %s: unknown format (neither PNG nor JPEG)", fullPath.c_str());
-            }
-            break;
-    }
+    const bool ok = format == Format::Png ? decodePng(source, fullPath, channels)
+                                          : decodeJpeg(source, fullPath, channels);
     std::fclose(file);
     return ok;
 }
@@ -197,16 +209,13 @@ bool Image::decodeOpenedFile(const std::string& fullPath, Channels channels) {
 bool Image::readInfo(const std::string& fullPath, Info& out) {
     out = Info();
     // Enough for a PNG's IHDR; a JPEG's size sits after its tables, read on below.
-    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    Format format = Format::Unknown;
+    std::FILE* file = openImageFile(fullPath, format);
     if (file == nullptr) {
-        report("image: %s: cannot open file", fullPath.c_str());
         return false;
     }
-    uint8_t head[8] = {};
-    const size_t got = std::fread(head, 1, sizeof head, file);
-    std::rewind(file);
     bool ok = false;
-    switch (detectFormat(head, got)) {
+    switch (format) {
         case Format::Png: {
             png_image png;
             std::memset(&png, 0, sizeof(png));
@@ -247,12 +256,7 @@ bool Image::readInfo(const std::string& fullPath, Info& out) {
             break;
         }
         case Format::Unknown:
-            if (got == 0) {
-                report("image: %s: empty file", fullPath.c_str());
-            } else {
-                report("image: %s: unknown format (neither PNG nor JPEG)", fullPath.c_str());
-            }
-            break;
+            break;  // never: openImageFile gives no file for it
     }
     std::fclose(file);
     return ok;
@@ -261,10 +265,6 @@ bool Image::readInfo(const std::string& fullPath, Info& out) {
 bool Image::initWithData(const uint8_t* data, size_t size, const std::string& nameForLog,
                          Channels channels) {
     clear();
-    if (data == nullptr || size == 0) {
-        report("image: %s: empty file", nameForLog.c_str());
-        return false;
-    }
     switch (detectFormat(data, size)) {
         case Format::Png:
             return decodePng(Source{data, size, nullptr}, nameForLog, channels);
@@ -273,7 +273,7 @@ bool Image::initWithData(const uint8_t* data, size_t size, const std::string& na
         case Format::Unknown:
             break;
     }
-    report("image: %s: unknown format (neither PNG nor JPEG)", nameForLog.c_str());
+    reportUnknownFormat(nameForLog, data == nullptr ? 0 : size);
     return false;
 }
 

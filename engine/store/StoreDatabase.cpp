@@ -2,6 +2,7 @@
 // and writing a batch of changes in one atomic commit.
 #include "engine/store/StoreDatabase.h"
 
+#include "engine/base/FileBytes.h"
 #include "engine/base/Log.h"
 
 #include <sqlite3.h>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <vector>
 
 namespace eng {
@@ -50,10 +50,8 @@ bool pathExists(const std::string& path) {
 }
 
 bool startsWith(const std::string& path, const unsigned char* magic, size_t size) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> head(size);
-    return in.read(head.data(), static_cast<std::streamsize>(size)) &&
-           std::memcmp(head.data(), magic, size) == 0;
+    const std::optional<std::string> head = readFileHead(path, size);
+    return head && head->size() == size && std::memcmp(head->data(), magic, size) == 0;
 }
 
 // A rollback journal or WAL that SQLite would replay. Anything else beside the file is debris
@@ -81,17 +79,16 @@ std::string utcStamp() {
 // Only asked when no live journal or WAL lies beside the file: then SQLite's recovery comes
 // first, since a torn header can be legitimately repaired from them.
 std::optional<std::string> headerProblem(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    constexpr size_t kHeaderSize = 100;
+    const std::optional<std::string> read = readFileHead(path, kHeaderSize);
+    if (!read) {
         return std::nullopt;  // unreadable: SQLite will say why
     }
-    unsigned char header[100];
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    std::streamsize got = in.gcount();
-    if (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0) {
+    const auto* header = reinterpret_cast<const unsigned char*>(read->data());
+    if (read->size() < 16 || std::memcmp(header, "SQLite format 3", 16) != 0) {
         return "file is not a database";
     }
-    if (got < static_cast<std::streamsize>(sizeof header)) {
+    if (read->size() < kHeaderSize) {
         return "file is too short to be a database";
     }
     // The application id sits big-endian at offset 68 of every SQLite file.
@@ -319,32 +316,42 @@ int createSchema(sqlite3* db) {
     return rc;
 }
 
-}  // namespace
-
-StoreDatabase::Opened StoreDatabase::open(const std::string& path) {
-    Opened out;
-    if (path.empty()) {
-        out.failure = {"no path", "no file to keep it in"};
-        return out;
-    }
-    const std::string name = baseName(path);
-    Connection conn;
-    std::optional<std::string> problem;
-    auto verdict = Inspection::Verdict::Empty;
-
+// Before SQLite sees the file: a path that is no regular file, or a header that is plainly not
+// our store, is a problem found without opening it. A missing file is none: it is created.
+std::optional<std::string> problemBeforeOpening(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            problem = "not a regular file";
-        } else if (st.st_size > 0 && !hasRecoverableSidecar(path)) {
-            problem = headerProblem(path);
-        }
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
     }
-    if (!problem) {
+    if (!S_ISREG(st.st_mode)) {
+        return "not a regular file";
+    }
+    if (st.st_size > 0 && !hasRecoverableSidecar(path)) {
+        return headerProblem(path);
+    }
+    return std::nullopt;
+}
+
+// What the steps of StoreDatabase::open share. A step that returns false has set out.failure,
+// and the open ends there with the file left as that step found it.
+struct Opening {
+    const std::string& path;
+    const std::string name;  // the file's own name, for messages
+    StoreDatabase::Opened& out;
+    Connection conn;
+    std::optional<std::string> problem;  // why the file is not a valid store, once known
+    Inspection::Verdict verdict = Inspection::Verdict::Empty;
+
+    Opening(const std::string& storePath, StoreDatabase::Opened& opened)
+        : path(storePath), name(baseName(storePath)), out(opened) {}
+
+    // Opens the file as it stands and loads its values when it is a usable store; a file that
+    // turns out invalid sets problem. False when it cannot be read now: then it stays where it is.
+    bool openAsItIs() {
         int rc = conn.open(path);
         if (rc != SQLITE_OK) {
             out.failure = conn.failure(rc, "cannot open " + name);
-            return out;
+            return false;
         }
         Inspection inspection = inspect(conn.db);
         if (inspection.verdict == Inspection::Verdict::Usable) {
@@ -359,11 +366,14 @@ StoreDatabase::Opened StoreDatabase::open(const std::string& path) {
         } else if (verdict == Inspection::Verdict::Unavailable) {
             out.failure = {inspection.failure.kind,
                            "cannot read " + name + ": " + inspection.failure.message};
-            return out;
+            return false;
         }
+        return true;
     }
 
-    if (problem) {
+    // Moves the invalid file aside with its sidecars (one log line says where) and opens an
+    // empty one in its place. Nothing of the old file's values is kept.
+    bool moveAsideAndReopen() {
         conn.close();
         out.values.clear();
         std::string aside;
@@ -372,24 +382,30 @@ StoreDatabase::Opened StoreDatabase::open(const std::string& path) {
             out.failure = {"cannot move aside", name + " is not a valid store (" + *problem +
                                                     ") and cannot be moved aside (" + error +
                                                     "); it is left untouched"};
-            return out;
+            return false;
         }
         log("store: %s is not a valid store (%s); moved aside to %s, starting fresh", name.c_str(),
             problem->c_str(), baseName(aside).c_str());
         int rc = conn.open(path);
         if (rc != SQLITE_OK) {
             out.failure = conn.failure(rc, "cannot create " + name);
-            return out;
+            return false;
         }
         verdict = Inspection::Verdict::Empty;
+        return true;
     }
 
-    if (verdict == Inspection::Verdict::Empty) {
+    // Gives an empty file the store's table; a usable one already has it.
+    bool createSchemaIfEmpty() {
+        if (verdict != Inspection::Verdict::Empty) {
+            return true;
+        }
         int rc = createSchema(conn.db);
         if (rc != SQLITE_OK) {
             out.failure = conn.failure(rc, "cannot create " + name);
-            return out;
+            return false;
         }
+        return true;
     }
 
     // WAL with synchronous=FULL: a commit is one append plus one fsync of the WAL, and once
@@ -397,36 +413,67 @@ StoreDatabase::Opened StoreDatabase::open(const std::string& path) {
     // memory), a rollback journal needs EXTRA for the same promise: FULL alone does not sync
     // the journal's deletion, so a power cut could undo the last commit. fullfsync matters
     // only on Apple systems, where a plain fsync does not reach the disk.
-    Rows mode;
-    int rc = query(conn.db, "PRAGMA journal_mode = WAL", &mode);
-    const std::string journalMode = mode.empty() || mode[0].empty() ? "" : mode[0][0];
-    if (rc == SQLITE_OK) {
-        rc = query(conn.db, journalMode == "wal" ? "PRAGMA synchronous = FULL"
-                                                 : "PRAGMA synchronous = EXTRA");
+    // Returns the journal mode SQLite settled on.
+    std::optional<std::string> setUpJournal() {
+        Rows mode;
+        int rc = query(conn.db, "PRAGMA journal_mode = WAL", &mode);
+        std::string journalMode = mode.empty() || mode[0].empty() ? "" : mode[0][0];
+        if (rc == SQLITE_OK) {
+            rc = query(conn.db, journalMode == "wal" ? "PRAGMA synchronous = FULL"
+                                                     : "PRAGMA synchronous = EXTRA");
+        }
+        if (rc == SQLITE_OK) {
+            rc = query(conn.db, "PRAGMA fullfsync = ON");
+        }
+        if (rc == SQLITE_OK) {
+            rc = query(conn.db, "PRAGMA checkpoint_fullfsync = ON");
+        }
+        if (rc != SQLITE_OK) {
+            out.failure = conn.failure(rc, "cannot set up " + name);
+            return std::nullopt;
+        }
+        return journalMode;
     }
-    if (rc == SQLITE_OK) {
-        rc = query(conn.db, "PRAGMA fullfsync = ON");
-    }
-    if (rc == SQLITE_OK) {
-        rc = query(conn.db, "PRAGMA checkpoint_fullfsync = ON");
-    }
-    if (rc != SQLITE_OK) {
-        out.failure = conn.failure(rc, "cannot set up " + name);
+};
+
+}  // namespace
+
+StoreDatabase::Opened StoreDatabase::open(const std::string& path) {
+    Opened out;
+    if (path.empty()) {
+        out.failure = {"no path", "no file to keep it in"};
         return out;
     }
-    setCheckpointOnClose(conn.db, true);
+    Opening opening(path, out);
+    opening.problem = problemBeforeOpening(path);
+    if (!opening.problem && !opening.openAsItIs()) {
+        return out;
+    }
+    if (opening.problem && !opening.moveAsideAndReopen()) {
+        return out;
+    }
+    if (!opening.createSchemaIfEmpty()) {
+        return out;
+    }
+    const std::optional<std::string> journalMode = opening.setUpJournal();
+    if (!journalMode) {
+        return out;
+    }
 
-    std::unique_ptr<StoreDatabase> database(new StoreDatabase(conn.db));
-    conn.db = nullptr;
+    // The file is ours now: closing may checkpoint its WAL back into it.
+    setCheckpointOnClose(opening.conn.db, true);
+    std::unique_ptr<StoreDatabase> database(new StoreDatabase(opening.conn.db));
+    opening.conn.db = nullptr;
     std::string error;
     if (!database->prepare(&error)) {
-        out.failure = {"cannot prepare", "cannot prepare statements for " + name + ": " + error};
+        out.failure = {"cannot prepare",
+                       "cannot prepare statements for " + opening.name + ": " + error};
         return out;
     }
-    if (journalMode != "wal") {
+    if (*journalMode != "wal") {
         // Still safe, only slower: a rollback journal costs a few more fsyncs per flush.
-        log("store: %s cannot use a WAL journal here, journal mode is '%s'", name.c_str(),
-            journalMode.c_str());
+        log("store: %s cannot use a WAL journal here, journal mode is '%s'", opening.name.c_str(),
+            journalMode->c_str());
     }
     out.database = std::move(database);
     return out;

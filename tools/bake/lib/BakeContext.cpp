@@ -1,9 +1,10 @@
 // Source reads and atomic output writes for a running step.
 #include "tools/bake/lib/BakeContext.h"
 
+#include "engine/base/FileBytes.h"
+
 #include <atomic>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace eng::bake {
@@ -25,14 +26,12 @@ bool BakeContext::readSource(const std::string& path, std::string& bytes) {
         fail(path + ": file not found (" + full.string() + ")");
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (!in && !in.eof()) {
+    std::optional<std::string> data = readFileBytes(full);
+    if (!data) {
         fail(path + ": cannot read");
         return false;
     }
-    bytes = std::move(data).str();
+    bytes = std::move(*data);
     return true;
 }
 

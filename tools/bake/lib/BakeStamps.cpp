@@ -1,13 +1,13 @@
 // Reading and writing the stamp file with nlohmann-json; its object keys come out sorted.
 #include "tools/bake/lib/BakeStamps.h"
 
+#include "engine/base/FileBytes.h"
 #include "engine/base/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace eng::bake {
 
@@ -20,10 +20,7 @@ void BakeStamps::load(const fs::path& file) {
     if (!fs::exists(file, ec)) {
         return;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
+    json doc = json::parse(readFileBytes(file).value_or(""), nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("steps") ||
         !doc["steps"].is_object()) {
         eng::log("bake: %s is malformed; rebaking every step", file.string().c_str());

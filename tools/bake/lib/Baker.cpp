@@ -2,6 +2,7 @@
 // report and stamp in step order so that --jobs never changes what is printed or written.
 #include "tools/bake/lib/Baker.h"
 
+#include "engine/base/FileBytes.h"
 #include "engine/base/Log.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/BakeStamps.h"
@@ -10,10 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <thread>
 
 namespace eng::bake {
@@ -51,10 +50,7 @@ std::string hashInputs(const BakeStep& step, const fs::path& srcDir) {
             hash.addField("<missing>");
             continue;
         }
-        std::ifstream in(full, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        hash.addField(bytes.str());
+        hash.addField(readFileBytes(full).value_or(""));
     }
     return hash.hex();
 }

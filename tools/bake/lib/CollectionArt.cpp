@@ -5,6 +5,7 @@
 
 #include "tools/bake/lib/ArtDraw.h"
 #include "tools/bake/lib/ArtText.h"
+#include "tools/bake/lib/ButtonFace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,26 +283,8 @@ void icon(cairo_t* cr, const ArtParams& p, const std::string& key, const std::st
 
 // ---- routines -----------------------------------------------------------------------------
 
-// Room a raised face keeps below itself for its shadow.
-constexpr double kFaceShadow = 8;
-
-// A raised face of the style: light-to-base gradient, 3 px darker border, a soft shadow below;
-// pressed sits 4 px lower without the shadow. Returns the face's top.
-double raisedFace(cairo_t* cr, double w, double h, Color4B base, bool pressed, double radius) {
-    const double faceH = h - kFaceShadow;
-    const double top = pressed ? 4 : 0;
-    if (!pressed) {
-        softShadowIfAny(cr, 3, 6, w - 6, faceH - 2, radius, 6, 0.35);
-    }
-    roundedRectIfAny(cr, 1.5, top + 1.5, w - 3, faceH - 3, radius);
-    fillVertical(cr, lighter(base, 0.28), base, top, top + faceH);
-    strokePath(cr, darker(base, 0.18), 3);
-    // A soft gloss on the upper half reads as a rounded, pressable surface.
-    roundedRectIfAny(cr, 8, top + 5, w - 16, faceH * 0.42, std::max(2.0, radius - 6));
-    fillVertical(cr, {255, 255, 255, 70}, {255, 255, 255, 0}, top + 5, top + 5 + faceH * 0.42);
-    cairo_new_path(cr);
-    return top;
-}
+// The collection's faces: a wider shadow and a calmer top and gloss than the menus'.
+constexpr FaceLook kCollectionFace{3, 0.28, 70};
 
 void drawButton(cairo_t* cr, const ArtParams& p) {
     const double w = p.width(), h = p.height();
@@ -312,8 +295,8 @@ void drawButton(cairo_t* cr, const ArtParams& p) {
     if (disabled) {
         base = kPaperDark;
     }
-    const double top =
-        raisedFace(cr, w, h, base, pressed && !disabled, p.number("radius", faceH / 3));
+    const double top = drawRaisedFace(cr, w, h, base, pressed && !disabled,
+                                      p.number("radius", faceH / 3), kCollectionFace);
     const std::string text = p.text("text");
     const std::string iconName = p.text("icon");
     const double size = p.number("fontSize", std::max(28.0, faceH / 2.6));

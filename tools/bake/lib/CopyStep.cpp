@@ -2,13 +2,11 @@
 // anything else into an empty screen, which is far harder to notice than a failed bake.
 #include "tools/bake/lib/CopyStep.h"
 
+#include "engine/base/FileBytes.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/SourceGlob.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <sstream>
 
 namespace eng::bake {
 
@@ -32,10 +30,7 @@ std::string checkJsonObject(const std::string& bytes) {
 std::vector<std::string> CopyStep::inputs(const fs::path& srcDir) const {
     std::vector<std::string> files = globSources(srcDir, "layouts/*.json");
     files.emplace_back(kManifest);
-    std::ifstream in(srcDir / kManifest, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    json doc = json::parse(bytes.str(), nullptr, false);
+    json doc = json::parse(readFileBytes(srcDir / kManifest).value_or(""), nullptr, false);
     if (doc.is_array()) {
         for (const auto& entry : doc) {
             if (entry.is_object() && entry.contains("from") && entry["from"].is_string()) {

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <system_error>
 
+#include "engine/base/FileBytes.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/FntWriter.h"
 #include "tools/bake/lib/GlyphPacker.h"
@@ -352,8 +352,7 @@ std::string FontBakeStep::version() const {
 std::vector<std::string> FontBakeStep::inputs(const std::filesystem::path& srcDir) const {
     std::vector<std::string> files{FontBaker::kConfigFile};
     // The font file is an input too: a new package version must rebake (and fail the check).
-    std::ifstream in(srcDir / FontBaker::kConfigFile, std::ios::binary);
-    std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string json = readFileBytes(srcDir / FontBaker::kConfigFile).value_or("");
     FontConfig config;
     std::string error;
     if (FontConfig::parse(json, FontBaker::kConfigFile, config, error)) {

@@ -5,6 +5,7 @@
 
 #include "tools/bake/lib/ArtDraw.h"
 #include "tools/bake/lib/ArtText.h"
+#include "tools/bake/lib/ButtonFace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,28 +233,17 @@ bool drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double
 
 // ---- buttons ---------------------------------------------------------------------------------
 
-// Room a raised face keeps below itself for its shadow.
-constexpr double kFaceShadow = 8;
+// The menus' faces: a slightly lighter top and gloss than the collection's.
+constexpr FaceLook kMenuFace{4, 0.3, 80};
 
 void drawButton(cairo_t* cr, const ArtParams& p) {
     const double w = p.width(), h = p.height();
     const bool disabled = flag(p, "disabled");
     const bool pressed = flag(p, "pressed") && !disabled;
     const double faceH = h - kFaceShadow;
-    const double top = pressed ? 4 : 0;
     const double radius = p.number("radius", faceH / 3);
     const Color4B base = disabled ? kPaperDark : p.color("color", kCoral);
-
-    if (!pressed) {
-        softShadow(cr, 4, 6, w - 8, faceH - 2, radius, 6, 0.35);
-    }
-    roundedRect(cr, 1.5, top + 1.5, w - 3, faceH - 3, radius);
-    fillVertical(cr, lighter(base, 0.3), base, top, top + faceH);
-    strokePath(cr, darker(base, 0.18), 3);
-    // A soft gloss on the upper half reads as a rounded, pressable surface.
-    roundedRect(cr, 8, top + 5, w - 16, faceH * 0.42, std::max(2.0, radius - 6));
-    fillVertical(cr, {255, 255, 255, 80}, {255, 255, 255, 0}, top + 5, top + 5 + faceH * 0.42);
-    cairo_new_path(cr);
+    const double top = drawRaisedFace(cr, w, h, base, pressed, radius, kMenuFace);
 
     const std::string icon = p.text("icon");
     const std::string text = p.text("text");

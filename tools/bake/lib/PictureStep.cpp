@@ -2,6 +2,7 @@
 // libjpeg. Both encoders write no time or host data, so the bytes depend on the pixels only.
 #include "tools/bake/lib/PictureStep.h"
 
+#include "engine/base/FileBytes.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/JpegWriter.h"
 #include "tools/bake/lib/PngWriter.h"
@@ -9,8 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 namespace eng::bake {
 
@@ -64,10 +63,7 @@ std::string PictureStep::version() const {
 
 std::vector<std::string> PictureStep::inputs(const fs::path& srcDir) const {
     std::vector<std::string> files{manifest_};
-    std::ifstream in(srcDir / manifest_, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    json doc = json::parse(bytes.str(), nullptr, false);
+    json doc = json::parse(readFileBytes(srcDir / manifest_).value_or(""), nullptr, false);
     if (doc.is_object() && doc.contains("params") && doc["params"].is_object() &&
         doc["params"].contains("font") && doc["params"]["font"].is_string()) {
         files.push_back(doc["params"]["font"].get<std::string>());

@@ -2,6 +2,7 @@
 // SheetPacker, composed with edge extrusion and encoded by cairo, which writes straight alpha.
 #include "tools/bake/lib/SheetStep.h"
 
+#include "engine/base/FileBytes.h"
 #include "engine/media/Image.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/PlistWriter.h"
@@ -12,10 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace eng::bake {
 
@@ -62,10 +61,7 @@ std::string SheetStep::version() const {
 
 std::vector<std::string> SheetStep::inputs(const fs::path& srcDir) const {
     std::vector<std::string> files{manifest_};
-    std::ifstream in(srcDir / manifest_, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    json doc = json::parse(bytes.str(), nullptr, false);
+    json doc = json::parse(readFileBytes(srcDir / manifest_).value_or(""), nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("frames") ||
         !doc["frames"].is_array()) {
         return files;  // run() reports what is wrong
@@ -203,17 +199,13 @@ void SheetStep::run(BakeContext& ctx) {
                 continue;
             }
             const std::string source = f["source"].get<std::string>();
-            std::string data;
             std::error_code ec;
             if (!fs::is_regular_file(ctx.sourcePath(source), ec)) {
                 ctx.fail(at + ": source " + source + " not found");
                 good = false;
                 continue;
             }
-            std::ifstream in(ctx.sourcePath(source), std::ios::binary);
-            std::ostringstream raw;
-            raw << in.rdbuf();
-            data = raw.str();
+            const std::string data = readFileBytes(ctx.sourcePath(source)).value_or("");
             Image image;
             if (!image.initWithData(reinterpret_cast<const uint8_t*>(data.data()), data.size(),
                                     source)) {

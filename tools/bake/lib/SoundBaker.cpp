@@ -5,12 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/FileBytes.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/PlistWriter.h"
 #include "tools/bake/lib/SoundEffects.h"
@@ -270,12 +269,11 @@ BakeStepList makeSoundSteps(const std::filesystem::path& srcDir) {
     }
     steps.push_back(std::make_unique<SoundCatalogStep>());
     // A catalogue that does not read gives no per-sound steps; the catalogue step reports why.
-    std::ifstream in(srcDir / kSoundCatalog, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> text = readFileBytes(srcDir / kSoundCatalog);
     std::vector<SoundEntry> entries;
     std::string error;
-    if (in.good() || in.eof()) {
-        if (parseSoundCatalog(text, entries, error)) {
+    if (text) {
+        if (parseSoundCatalog(*text, entries, error)) {
             for (SoundEntry& e : entries) {
                 steps.push_back(std::make_unique<SoundStep>(std::move(e)));
             }

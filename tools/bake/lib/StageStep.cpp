@@ -5,6 +5,7 @@
 // of it worked.
 #include "tools/bake/lib/StageStep.h"
 
+#include "engine/base/FileBytes.h"
 #include "engine/base/PlistReader.h"
 #include "engine/base/Value.h"
 #include "engine/media/Image.h"
@@ -27,11 +28,9 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 namespace eng::bake {
@@ -76,13 +75,6 @@ struct Stage {
     ChangeAnalysis change;  // of the pictures as the game shows them
     std::string error;      // the first fault, already naming the recipe
 };
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 bool readIntPair(const json& v, int& a, int& b) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) {
@@ -353,12 +345,13 @@ std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {
     }
     StagePlan plan;
     std::string error;
-    if (parsePlan(readFile(srcDir / kConfigFile), plan, error)) {
+    if (parsePlan(readFileBytes(srcDir / kConfigFile).value_or(""), plan, error)) {
         files.push_back(plan.settings);
         files.push_back(plan.shareFont);
     }
     std::map<std::string, StagePhoto> photos;
-    if (parsePhotoCatalog(kPhotoCatalog, readFile(srcDir / kPhotoCatalog), photos, error)) {
+    if (parsePhotoCatalog(kPhotoCatalog, readFileBytes(srcDir / kPhotoCatalog).value_or(""), photos,
+                          error)) {
         for (const auto& [id, photo] : photos) {
             files.push_back(photo.file);
         }

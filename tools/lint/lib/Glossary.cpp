@@ -2,11 +2,11 @@
 // shop" is caught while "shopping" and a lower-case "photos" in a sentence are not.
 #include "tools/lint/lib/Glossary.h"
 
+#include "engine/base/FileBytes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -47,10 +47,7 @@ std::vector<std::string> quoted(const std::string& text) {
 }
 
 std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return readFileBytes(path).value_or("");
 }
 
 // Every string param of each frame (or of the manifest itself, for a picture).

@@ -2,9 +2,9 @@
 // reported with the place it is at instead of a bare parser exception.
 #include "tools/lint/lib/Requirements.h"
 
+#include "engine/base/FileBytes.h"
+
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -305,15 +305,13 @@ std::optional<Requirements> Requirements::fromJson(const std::string& text, std:
 }
 
 std::optional<Requirements> Requirements::fromFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = readFileBytes(path);
+    if (!text) {
         if (error)
             *error = "cannot be read";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return fromJson(text.str(), error);
+    return fromJson(*text, error);
 }
 
 }  // namespace eng::lint

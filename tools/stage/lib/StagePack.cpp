@@ -3,6 +3,7 @@
 // stderr, so each fault reads as one line that names its file.
 #include "tools/stage/lib/StagePack.h"
 
+#include "engine/base/FileBytes.h"
 #include "engine/base/Log.h"
 #include "engine/base/PlistReader.h"
 #include "engine/media/Image.h"
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -46,14 +45,13 @@ bool readDictPlist(const fs::path& dir, const std::string& name, Value& root, st
         fault = name + ": missing file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
+    const std::optional<std::string> text = readFileBytes(path);
+    if (!text) {
         fault = name + ": cannot be read";
         return false;
     }
     LogCapture capture;
-    if (!PlistReader::parse(text.data(), text.size(), name, root)) {
+    if (!PlistReader::parse(text->data(), text->size(), name, root)) {
         fault = name + ": " + reasonFrom(capture, "plist: " + name + ": ", "not a property list");
         return false;
     }
