@@ -48,6 +48,9 @@ DetailScene::DetailScene() {
         game->stage = 1;
     }
     stage_ = game->stage;
+    // The loading scene adds these at start; a detail built straight away (a tester's start)
+    // needs them for the photographs of the last stages. Only the first add reads a file.
+    addAnswerSheets();
 }
 
 bool DetailScene::init() {

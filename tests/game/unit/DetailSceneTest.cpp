@@ -112,6 +112,18 @@ TEST_F(DetailSceneTest, ThePhotographHangsUnderTheBarInTheBeforeView) {
     }
 }
 
+TEST_F(DetailSceneTest, EveryStagesPhotographShowsWithoutTheLoadingSceneBefore) {
+    // The last stages' photographs are on the sheets the loading scene adds.
+    for (int stage : {1, 18, 19, 25}) {
+        SCOPED_TRACE(stage);
+        eng::Director::destroyInstance();
+        eng::SpriteFrameCache::destroyInstance();
+        open(stage);
+        EXPECT_TRUE(showsFrame(picture(), frameOf("aha_%02d.jpg", stage)));
+        EXPECT_TRUE(showsFrame(overlay(), frameOf("aha_%02da.png", stage)));
+    }
+}
+
 TEST_F(DetailSceneTest, TheTabsSwitchAndTheStoryGoesBackToBefore) {
     const struct Case {
         std::vector<const char*> taps;
