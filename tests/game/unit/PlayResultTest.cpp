@@ -174,7 +174,16 @@ std::ostream& operator<<(std::ostream& out, const FitCase& c) {
     return out << c.name;
 }
 
-class PlayResultFitTest : public PlayResultTest, public ::testing::WithParamInterface<FitCase> {};
+class PlayResultFitTest : public PlayResultTest, public ::testing::WithParamInterface<FitCase> {
+protected:
+    // What `node` covers, in window units.
+    static eng::Rect worldBox(eng::Node* node) {
+        const eng::Size size = node->getContentSize();
+        const eng::Vec2 low = node->convertToWorldSpace(eng::Vec2(0, 0));
+        const eng::Vec2 high = node->convertToWorldSpace(eng::Vec2(size.width, size.height));
+        return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    }
+};
 
 TEST_P(PlayResultFitTest, TheViewSitsOnTheWindowsBottomEdgeAndCoversThePicture) {
     const FitCase& c = GetParam();
@@ -184,6 +193,17 @@ TEST_P(PlayResultFitTest, TheViewSitsOnTheWindowsBottomEdgeAndCoversThePicture) 
     const eng::Rect picture = play->getChildByTag(AhaPicture::kTag)->getBoundingBox();
     EXPECT_LE(view.minY(), picture.minY());
     EXPECT_GE(view.maxY(), picture.maxY());
+    // The card hides the play's own buttons whole: none peeks out beside or below it.
+    const eng::Rect card = worldBox(eng::ui::Helper::find<eng::Node>(resultView(), "imgCard"));
+    for (const char* name : {"btnReplay", "btnDetail"}) {
+        SCOPED_TRACE(name);
+        const eng::Rect button =
+            worldBox(eng::ui::Helper::find<eng::Node>(play->layoutRoot.get(), name));
+        EXPECT_LE(card.minX(), button.minX());
+        EXPECT_GE(card.maxX(), button.maxX());
+        EXPECT_LE(card.minY(), button.minY());
+        EXPECT_GE(card.maxY(), button.maxY());
+    }
     audio.clear();
     tapCell(45);
     EXPECT_TRUE(effects().empty()) << "the view takes the touch";
