@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/base/Diagnostics.h"
 #include "engine/base/FileBytes.h"
 #include "engine/base/Log.h"
 #include "engine/base/PlistReader.h"
@@ -117,8 +118,8 @@ Value parsePlistRoot(const char* data, size_t size, const std::string& nameForLo
         return Value();
     }
     if (root.getType() != wanted) {
-        log("plist: %s: root is %s, expected %s", nameForLog.c_str(),
-            Value::kindName(root.getType()), Value::kindName(wanted));
+        diagnose(DiagnosticKind::BadPlist, nameForLog, "plist: %s: root is %s, expected %s",
+                 nameForLog.c_str(), Value::kindName(root.getType()), Value::kindName(wanted));
         return Value();
     }
     return root;
@@ -128,13 +129,14 @@ Value parsePlistRoot(const char* data, size_t size, const std::string& nameForLo
 Value readPlistRoot(const FileUtils& files, const std::string& name, Value::Type wanted) {
     const std::string path = files.fullPathForFilename(name);
     if (path.empty()) {
-        log("plist: %s: file not found", name.c_str());
+        diagnose(DiagnosticKind::MissingFile, name, "plist: %s: file not found", name.c_str());
         return Value();
     }
     std::string error;
     const std::optional<std::string> text = readFileBytes(path, &error);
     if (!text) {
-        log("plist: %s: cannot read %s: %s", name.c_str(), path.c_str(), error.c_str());
+        diagnose(DiagnosticKind::UnreadableFile, name, "plist: %s: cannot read %s: %s",
+                 name.c_str(), path.c_str(), error.c_str());
         return Value();
     }
     return parsePlistRoot(text->data(), text->size(), name, wanted);
@@ -217,13 +219,14 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     const std::string path = fullPathForFilename(name);
     if (path.empty()) {
-        log("file: %s: not found", name.c_str());
+        diagnose(DiagnosticKind::MissingFile, name, "file: %s: not found", name.c_str());
         return std::string();
     }
     std::string error;
     std::optional<std::string> text = readFileBytes(path, &error);
     if (!text) {
-        log("file: %s: cannot read %s: %s", name.c_str(), path.c_str(), error.c_str());
+        diagnose(DiagnosticKind::UnreadableFile, name, "file: %s: cannot read %s: %s", name.c_str(),
+                 path.c_str(), error.c_str());
         return std::string();
     }
     return std::move(*text);

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "engine/base/Log.h"
+#include "engine/base/Diagnostics.h"
 
 namespace eng {
 
@@ -158,8 +158,8 @@ bool PlistReader::parse(const char* data, size_t size, const std::string& nameFo
     const pugi::xml_parse_result parsed =
         doc.load_buffer(data ? data : "", data ? size : 0, options, pugi::encoding_auto);
     if (!parsed) {
-        log("plist: %s: malformed XML at offset %td: %s", nameForLog.c_str(), parsed.offset,
-            parsed.description());
+        diagnose(DiagnosticKind::BadPlist, nameForLog, "plist: %s: malformed XML at offset %td: %s",
+                 nameForLog.c_str(), parsed.offset, parsed.description());
         return false;
     }
 
@@ -170,7 +170,8 @@ bool PlistReader::parse(const char* data, size_t size, const std::string& nameFo
             inner = inner.next_sibling();
         }
         if (!inner) {
-            log("plist: %s: empty <plist>", nameForLog.c_str());
+            diagnose(DiagnosticKind::BadPlist, nameForLog, "plist: %s: empty <plist>",
+                     nameForLog.c_str());
             return false;
         }
         top = inner;
@@ -179,19 +180,21 @@ bool PlistReader::parse(const char* data, size_t size, const std::string& nameFo
     Builder builder;
     try {
         if (!builder.build(top, 0, root)) {
-            log("plist: %s: unknown root element %s", nameForLog.c_str(),
-                builder.firstUnknown().c_str());
+            diagnose(DiagnosticKind::BadPlist, nameForLog, "plist: %s: unknown root element %s",
+                     nameForLog.c_str(), builder.firstUnknown().c_str());
             root = Value();
             return false;
         }
     } catch (const Fault& fault) {
-        log("plist: %s: %s", nameForLog.c_str(), fault.message.c_str());
+        diagnose(DiagnosticKind::BadPlist, nameForLog, "plist: %s: %s", nameForLog.c_str(),
+                 fault.message.c_str());
         root = Value();
         return false;
     }
     if (builder.unknownCount() > 0) {
-        log("plist: %s: skipped %d unknown element(s), first %s", nameForLog.c_str(),
-            builder.unknownCount(), builder.firstUnknown().c_str());
+        diagnose(DiagnosticKind::BadPlist, nameForLog,
+                 "plist: %s: skipped %d unknown element(s), first %s", nameForLog.c_str(),
+                 builder.unknownCount(), builder.firstUnknown().c_str());
     }
     return true;
 }

@@ -2,7 +2,7 @@
 // thrown) and sampling a bone's keyframes.
 #include "engine/media/ArmatureData.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Diagnostics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +28,8 @@ public:
     explicit Reader(const std::string& path) : path_(path) {}
 
     void warn(const std::string& where, const std::string& what) const {
-        log("%s: %s: %s", path_.c_str(), where.c_str(), what.c_str());
+        diagnose(DiagnosticKind::BadArmature, path_, "%s: %s: %s", path_.c_str(), where.c_str(),
+                 what.c_str());
     }
 
     bool readFloat(const json& obj, const char* key, const std::string& where, float& out) const {
@@ -443,11 +444,13 @@ BoneState sample(const MovementBoneData& bone, float frame) {
 std::unique_ptr<ArmatureFile> ArmatureFile::parse(std::string_view text, const std::string& path) {
     json root = json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded()) {
-        log("%s: not valid JSON; nothing loaded", path.c_str());
+        diagnose(DiagnosticKind::BadArmature, path, "%s: not valid JSON; nothing loaded",
+                 path.c_str());
         return nullptr;
     }
     if (!root.is_object()) {
-        log("%s: the top level is not an object; nothing loaded", path.c_str());
+        diagnose(DiagnosticKind::BadArmature, path,
+                 "%s: the top level is not an object; nothing loaded", path.c_str());
         return nullptr;
     }
     Reader r(path);
@@ -457,7 +460,8 @@ std::unique_ptr<ArmatureFile> ArmatureFile::parse(std::string_view text, const s
     }
     auto armatures = root.find("armatures");
     if (armatures == root.end() || !armatures->is_array()) {
-        log("%s: no 'armatures' list; nothing loaded", path.c_str());
+        diagnose(DiagnosticKind::BadArmature, path, "%s: no 'armatures' list; nothing loaded",
+                 path.c_str());
         return nullptr;
     }
     auto file = std::make_unique<ArmatureFile>();
@@ -475,7 +479,8 @@ std::unique_ptr<ArmatureFile> ArmatureFile::parse(std::string_view text, const s
         file->armatures.push_back(std::move(armature));
     }
     if (file->armatures.empty()) {
-        log("%s: no usable armature; nothing loaded", path.c_str());
+        diagnose(DiagnosticKind::BadArmature, path, "%s: no usable armature; nothing loaded",
+                 path.c_str());
         return nullptr;
     }
     if (const json* animations = r.readArray(root, "animations", "top level")) {

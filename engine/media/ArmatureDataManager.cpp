@@ -1,6 +1,7 @@
 // Load-once table of armature data keyed by armature name.
 #include "engine/media/ArmatureDataManager.h"
 
+#include "engine/base/Diagnostics.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/SharedInstance.h"
@@ -34,7 +35,8 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& exportJsonPath)
     }
     FileUtils* files = FileUtils::getInstance();
     if (!files->isFileExist(key)) {
-        log("Armature: file '%s' not found", exportJsonPath.c_str());
+        diagnose(DiagnosticKind::MissingFile, exportJsonPath, "Armature: file '%s' not found",
+                 exportJsonPath.c_str());
         return false;
     }
     std::string text = files->getStringFromFile(key);
@@ -46,8 +48,9 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& exportJsonPath)
     std::vector<std::string>& added = files_[key];
     for (const auto& armature : file->armatures) {
         if (armatures_.count(armature->name)) {
-            log("%s: armature '%s' is already loaded from another file; skipped", key.c_str(),
-                armature->name.c_str());
+            diagnose(DiagnosticKind::BadArmature, key,
+                     "%s: armature '%s' is already loaded from another file; skipped", key.c_str(),
+                     armature->name.c_str());
             continue;
         }
         armatures_[armature->name] = armature;

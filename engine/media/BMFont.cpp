@@ -1,8 +1,8 @@
 // Parser for the text flavour of .fnt files: one tagged line per record, key=value fields.
 #include "engine/media/BMFont.h"
 
+#include "engine/base/Diagnostics.h"
 #include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <charconv>
@@ -135,7 +135,8 @@ private:
         va_start(args, format);
         vsnprintf(why, sizeof why, format, args);
         va_end(args);
-        log("%s:%d: %s; line skipped", path_.c_str(), lineNo, why);
+        diagnose(DiagnosticKind::BadFont, path_, "%s:%d: %s; line skipped", path_.c_str(), lineNo,
+                 why);
     }
 
     // Reads an integer field into out; logs and returns false when it is missing (and
@@ -288,16 +289,19 @@ private:
 
     std::shared_ptr<BMFont> finish() {
         if (!haveCommon_) {
-            log("%s: no usable 'common' line; font not loaded", path_.c_str());
+            diagnose(DiagnosticKind::BadFont, path_, "%s: no usable 'common' line; font not loaded",
+                     path_.c_str());
             return nullptr;
         }
         if (listedPages_ == 0) {
-            log("%s: no usable 'page' line; font not loaded", path_.c_str());
+            diagnose(DiagnosticKind::BadFont, path_, "%s: no usable 'page' line; font not loaded",
+                     path_.c_str());
             return nullptr;
         }
         if (declaredPages_ >= 0 && declaredPages_ != listedPages_) {
-            log("%s: 'common' says %d page(s) but %d are listed", path_.c_str(), declaredPages_,
-                listedPages_);
+            diagnose(DiagnosticKind::BadFont, path_,
+                     "%s: 'common' says %d page(s) but %d are listed", path_.c_str(),
+                     declaredPages_, listedPages_);
         }
         std::string dir = directoryOf(path_);
         for (const std::string& file : font_->pageFiles_) {
@@ -320,8 +324,9 @@ private:
             }
         }
         if (skipped_ > kMaxLoggedLines) {
-            log("%s: %d more bad lines skipped without a log line", path_.c_str(),
-                skipped_ - kMaxLoggedLines);
+            diagnose(DiagnosticKind::BadFont, path_,
+                     "%s: %d more bad lines skipped without a log line", path_.c_str(),
+                     skipped_ - kMaxLoggedLines);
         }
         return font_;
     }
@@ -346,12 +351,14 @@ std::shared_ptr<BMFont> BMFont::loadFile(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     std::string fullPath = files->fullPathForFilename(path);
     if (fullPath.empty()) {
-        log("BMFont: font file '%s' not found", path.c_str());
+        diagnose(DiagnosticKind::MissingFile, path, "BMFont: font file '%s' not found",
+                 path.c_str());
         return nullptr;
     }
     std::string text = files->getStringFromFile(fullPath);
     if (text.empty()) {
-        log("BMFont: font file '%s' is empty or unreadable", fullPath.c_str());
+        diagnose(DiagnosticKind::BadFont, fullPath, "BMFont: font file '%s' is empty or unreadable",
+                 fullPath.c_str());
         return nullptr;
     }
     return parse(text, fullPath);

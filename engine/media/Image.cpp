@@ -3,6 +3,7 @@
 // measured from their headers before anything is allocated for the picture.
 #include "engine/media/Image.h"
 
+#include "engine/base/Diagnostics.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -26,8 +27,9 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n
 // Where this thread's fault line goes while a decode hands it back instead of logging it.
 thread_local std::string* tFault = nullptr;
 
-// The one line a failed read writes: to the log, or to the caller of decodeFile.
-__attribute__((format(printf, 1, 2))) void report(const char* format, ...) {
+// The one line a failed read writes: to the log as a diagnostic, or to the caller of decodeFile.
+__attribute__((format(printf, 3, 4))) void imageFault(DiagnosticKind kind, const std::string& name,
+                                                      const char* format, ...) {
     char line[1024];
     va_list args;
     va_start(args, format);
@@ -36,16 +38,17 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...) {
     if (tFault != nullptr) {
         *tFault = line;
     } else {
-        logLine(line);
+        report({kind, name, line});
     }
 }
 
 // The one line for bytes that are neither PNG nor JPEG, whether read from a file or handed in.
 void reportUnknownFormat(const std::string& name, size_t size) {
     if (size == 0) {
-        report("image: %s: empty file", name.c_str());
+        imageFault(DiagnosticKind::BadImage, name, "image: %s: empty file", name.c_str());
     } else {
-        report("image: %s: unknown format (neither PNG nor JPEG)", name.c_str());
+        imageFault(DiagnosticKind::BadImage, name,
+                   "image: %s: unknown format (neither PNG nor JPEG)", name.c_str());
     }
 }
 
@@ -54,7 +57,8 @@ void reportUnknownFormat(const std::string& name, size_t size) {
 std::FILE* openImageFile(const std::string& fullPath, Image::Format& format) {
     std::FILE* file = std::fopen(fullPath.c_str(), "rb");
     if (file == nullptr) {
-        report("image: %s: cannot open file", fullPath.c_str());
+        imageFault(DiagnosticKind::UnreadableFile, fullPath, "image: %s: cannot open file",
+                   fullPath.c_str());
         return nullptr;
     }
     uint8_t head[8] = {};
@@ -78,11 +82,13 @@ bool refusedSize(const std::string& name, const char* format, unsigned width, un
     }
     if (width > static_cast<unsigned>(Image::kMaxSide) ||
         height > static_cast<unsigned>(Image::kMaxSide)) {
-        report("image: %s: %s size %u x %u is beyond the limit of %d per side", name.c_str(),
-               format, width, height, Image::kMaxSide);
+        imageFault(DiagnosticKind::BadImage, name,
+                   "image: %s: %s size %u x %u is beyond the limit of %d per side", name.c_str(),
+                   format, width, height, Image::kMaxSide);
     } else {
-        report("image: %s: %s size %u x %u is beyond the limit of %lld pixels in all", name.c_str(),
-               format, width, height, maxPixels);
+        imageFault(DiagnosticKind::BadImage, name,
+                   "image: %s: %s size %u x %u is beyond the limit of %lld pixels in all",
+                   name.c_str(), format, width, height, maxPixels);
     }
     return true;
 }
@@ -130,13 +136,16 @@ void logJpegFailure(const std::string& name, const JpegErrors& errors) {
         if (std::strncmp(detail, prefix, sizeof(prefix) - 1) == 0) {
             detail += sizeof(prefix) - 1;
         }
-        report("image: %s: corrupt JPEG data: %s", name.c_str(), detail);
+        imageFault(DiagnosticKind::BadImage, name, "image: %s: corrupt JPEG data: %s", name.c_str(),
+                   detail);
     } else if (errors.base.msg_code == JERR_NO_BACKING_STORE) {
         // libjpeg asks for a temporary file once it would pass max_memory_to_use.
-        report("image: %s: JPEG needs more than the limit of %ld MiB to decode", name.c_str(),
-               Image::kMaxJpegMemory >> 20);
+        imageFault(DiagnosticKind::BadImage, name,
+                   "image: %s: JPEG needs more than the limit of %ld MiB to decode", name.c_str(),
+                   Image::kMaxJpegMemory >> 20);
     } else {
-        report("image: %s: corrupt JPEG: %s", name.c_str(), errors.message);
+        imageFault(DiagnosticKind::BadImage, name, "image: %s: corrupt JPEG: %s", name.c_str(),
+                   errors.message);
     }
 }
 
@@ -176,7 +185,7 @@ bool Image::initWithFile(const std::string& path, Channels channels) {
     clear();
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullPath.empty()) {
-        report("image: %s: file not found", path.c_str());
+        imageFault(DiagnosticKind::MissingFile, path, "image: %s: file not found", path.c_str());
         return false;
     }
     return decodeOpenedFile(fullPath, channels);
@@ -221,7 +230,8 @@ bool Image::readInfo(const std::string& fullPath, Info& out) {
             std::memset(&png, 0, sizeof(png));
             png.version = PNG_IMAGE_VERSION;
             if (!png_image_begin_read_from_stdio(&png, file)) {
-                report("image: %s: corrupt PNG header: %s", fullPath.c_str(), png.message);
+                imageFault(DiagnosticKind::BadImage, fullPath, "image: %s: corrupt PNG header: %s",
+                           fullPath.c_str(), png.message);
             } else if (!refusedSize(fullPath, "PNG", png.width, png.height)) {
                 out = Info{Format::Png, static_cast<int>(png.width), static_cast<int>(png.height),
                            (png.format & PNG_FORMAT_FLAG_ALPHA) == 0};
@@ -246,7 +256,8 @@ bool Image::readInfo(const std::string& fullPath, Info& out) {
             jpeg_stdio_src(&cinfo, file);
             jpeg_read_header(&cinfo, TRUE);
             if (errors.truncated) {
-                report("image: %s: truncated JPEG (data ends early)", fullPath.c_str());
+                imageFault(DiagnosticKind::BadImage, fullPath,
+                           "image: %s: truncated JPEG (data ends early)", fullPath.c_str());
             } else if (!refusedSize(fullPath, "JPEG", cinfo.image_width, cinfo.image_height)) {
                 out = Info{Format::Jpeg, static_cast<int>(cinfo.image_width),
                            static_cast<int>(cinfo.image_height), true};
@@ -281,7 +292,7 @@ bool Image::initWithRgba(int width, int height, std::vector<uint8_t> rgba) {
     clear();
     if (!sizeAllowed(width, height) ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        report("image: raw pixels: %d x %d does not match %zu bytes", width, height, rgba.size());
+        log("image: raw pixels: %d x %d does not match %zu bytes", width, height, rgba.size());
         return false;
     }
     width_ = width;
@@ -312,7 +323,8 @@ bool Image::decodePng(const Source& source, const std::string& name, Channels ch
                           ? png_image_begin_read_from_stdio(&png, source.file)
                           : png_image_begin_read_from_memory(&png, source.data, source.size);
     if (!begun) {
-        report("image: %s: corrupt PNG header: %s", name.c_str(), png.message);
+        imageFault(DiagnosticKind::BadImage, name, "image: %s: corrupt PNG header: %s",
+                   name.c_str(), png.message);
         png_image_free(&png);
         return false;
     }
@@ -329,7 +341,8 @@ bool Image::decodePng(const Source& source, const std::string& name, Channels ch
     png.format = rgb ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        report("image: %s: corrupt PNG data: %s", name.c_str(), png.message);
+        imageFault(DiagnosticKind::BadImage, name, "image: %s: corrupt PNG data: %s", name.c_str(),
+                   png.message);
         png_image_free(&png);
         return false;
     }
@@ -375,7 +388,8 @@ bool Image::decodeJpeg(const Source& source, const std::string& name, Channels c
     // stays behind it for anything this estimate misses.
     const size_t coefficientBytes = jpegCoefficientBytes(cinfo);
     if (coefficientBytes > static_cast<size_t>(kMaxJpegMemory)) {
-        report(
+        imageFault(
+            DiagnosticKind::BadImage, name,
             "image: %s: JPEG of %u x %u in %d components needs %zu MiB to decode, beyond the "
             "limit of %ld MiB",
             name.c_str(), cinfo.image_width, cinfo.image_height, cinfo.num_components,
@@ -388,7 +402,8 @@ bool Image::decodeJpeg(const Source& source, const std::string& name, Channels c
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);  // reads every scan of a progressive file
     auto refuseTruncated = [&] {
-        report("image: %s: truncated JPEG (data ends early)", name.c_str());
+        imageFault(DiagnosticKind::BadImage, name, "image: %s: truncated JPEG (data ends early)",
+                   name.c_str());
         jpeg_destroy_decompress(&cinfo);
         return false;
     };
@@ -448,7 +463,7 @@ bool Image::decodeJpeg(const Source& source, const std::string& name, Channels c
 
 bool Image::saveToPng(const std::string& path) const {
     if (isEmpty()) {
-        report("image: %s: nothing to save, the image is empty", path.c_str());
+        log("image: %s: nothing to save, the image is empty", path.c_str());
         return false;
     }
     png_image png;
@@ -458,7 +473,7 @@ bool Image::saveToPng(const std::string& path) const {
     png.height = static_cast<png_uint_32>(height_);
     png.format = format_ == PixelFormat::RGB888 ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&png, path.c_str(), 0, rgba_.data(), 0, nullptr)) {
-        report("image: %s: cannot write PNG: %s", path.c_str(), png.message);
+        log("image: %s: cannot write PNG: %s", path.c_str(), png.message);
         png_image_free(&png);
         return false;
     }

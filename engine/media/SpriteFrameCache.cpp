@@ -2,6 +2,7 @@
 // skipped one by one so that a single typo does not blank a whole screen.
 #include "engine/media/SpriteFrameCache.h"
 
+#include "engine/base/Diagnostics.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/SharedInstance.h"
@@ -313,7 +314,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(plistPath);
     if (fullPath.empty()) {
-        log("sprite sheet: %s: file not found", plistPath.c_str());
+        diagnose(DiagnosticKind::MissingFile, plistPath, "sprite sheet: %s: file not found",
+                 plistPath.c_str());
         return false;
     }
     if (sheets_.count(fullPath) != 0) {
@@ -324,7 +326,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     const ValueMap root = files->getValueMapFromFile(fullPath);
     const Value* framesValue = findKey(root, "frames");
     if (framesValue == nullptr || framesValue->getType() != Value::Type::MAP) {
-        log("sprite sheet: %s: no \"frames\" dictionary, nothing loaded", fullPath.c_str());
+        diagnose(DiagnosticKind::BadSpriteSheet, fullPath,
+                 "sprite sheet: %s: no \"frames\" dictionary, nothing loaded", fullPath.c_str());
         return false;
     }
 
@@ -347,7 +350,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         }
     }
     if (format != -1 && (format < 0 || format > 3)) {
-        log("sprite sheet: %s: unsupported format %d, nothing loaded", fullPath.c_str(), format);
+        diagnose(DiagnosticKind::BadSpriteSheet, fullPath,
+                 "sprite sheet: %s: unsupported format %d, nothing loaded", fullPath.c_str(),
+                 format);
         return false;
     }
     if (textureName.empty()) {
@@ -389,8 +394,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
             }
         }
         if (!data) {
-            log("sprite sheet: %s: frame %s skipped: %s", fullPath.c_str(), name.c_str(),
-                fault.c_str());
+            diagnose(DiagnosticKind::BadSpriteSheet, fullPath,
+                     "sprite sheet: %s: frame %s skipped: %s", fullPath.c_str(), name.c_str(),
+                     fault.c_str());
             continue;
         }
         auto frame = SpriteFrame::create(texture, data->rect, data->rotated, data->offset,
@@ -412,8 +418,9 @@ void SpriteFrameCache::put(const std::string& name, const SpriteFramePtr& frame,
     if (!inserted && it->second.frame != frame) {
         // Two sheets (or a frame and an alias) claiming one name is an authoring mistake
         // worth seeing; the newer one wins, as with any later definition.
-        log("sprite sheet: %s: frame %s replaces the one from %s", sheet.c_str(), name.c_str(),
-            it->second.sheet.empty() ? "code" : it->second.sheet.c_str());
+        diagnose(DiagnosticKind::BadSpriteSheet, sheet,
+                 "sprite sheet: %s: frame %s replaces the one from %s", sheet.c_str(), name.c_str(),
+                 it->second.sheet.empty() ? "code" : it->second.sheet.c_str());
     }
     it->second = Entry{frame, sheet};
     reportedMissing_.erase(name);
@@ -434,7 +441,8 @@ SpriteFramePtr SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
         return it->second.frame;
     }
     if (reportedMissing_.insert(name).second) {
-        log("sprite frame not found: %s", name.c_str());
+        diagnose(DiagnosticKind::MissingSpriteFrame, name, "sprite frame not found: %s",
+                 name.c_str());
     }
     return nullptr;
 }

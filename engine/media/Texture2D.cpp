@@ -2,7 +2,7 @@
 // renderer's handle freed exactly once.
 #include "engine/media/Texture2D.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Diagnostics.h"
 #include "engine/media/TextureDecode.h"
 
 #include <atomic>
@@ -85,7 +85,7 @@ const uint8_t* Texture2D::loadPixels() {
 
 void Texture2D::adopt(Image&& image, const std::string& fault) {
     if (!fault.empty()) {
-        logLine(fault);
+        report({DiagnosticKind::BadImage, path_, fault});
     }
     if (image.isEmpty()) {
         failed_ = true;
@@ -95,8 +95,9 @@ void Texture2D::adopt(Image&& image, const std::string& fault) {
     // that size, so a file changed since then cannot be taken.
     if (image.getWidth() != width_ || image.getHeight() != height_ ||
         image.getPixelFormat() != format_) {
-        log("texture: %s: the file changed from %d x %d to %d x %d since it was measured",
-            path_.c_str(), width_, height_, image.getWidth(), image.getHeight());
+        diagnose(DiagnosticKind::BadTexture, path_,
+                 "texture: %s: the file changed from %d x %d to %d x %d since it was measured",
+                 path_.c_str(), width_, height_, image.getWidth(), image.getHeight());
         failed_ = true;
         return;
     }

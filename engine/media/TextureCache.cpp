@@ -1,8 +1,8 @@
 // TextureCache: keyed by the resolved full path so "a.png" and "/data/a.png" share one texture.
 #include "engine/media/TextureCache.h"
 
+#include "engine/base/Diagnostics.h"
 #include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
 #include "engine/base/SharedInstance.h"
 #include "engine/events/MainThreadQueue.h"
 
@@ -52,7 +52,7 @@ Texture2DPtr TextureCache::add(const std::string& path, bool decodeNow) {
     }
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullPath.empty()) {
-        log("texture: %s: file not found", path.c_str());
+        diagnose(DiagnosticKind::MissingFile, path, "texture: %s: file not found", path.c_str());
         auto empty = Texture2D::createEmpty(path);
         textures_.emplace(path, empty);
         return empty;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Diagnostics.h"
 #include "engine/base/Log.h"
 #include "engine/media/BMFontCache.h"
 #include "engine/media/SpriteFrame.h"
@@ -106,8 +107,9 @@ void Label::assignText(const std::string& utf8) {
     text_ = utf8ToUtf16(utf8, &ok);
     if (!ok) {
         // Quote the repaired text: the raw bytes would garble the log too.
-        log("Label: text is not valid UTF-8; bad bytes show as U+FFFD: \"%s\"",
-            utf16ToUtf8(text_).c_str());
+        diagnose(DiagnosticKind::BadText, getName(),
+                 "Label: text is not valid UTF-8; bad bytes show as U+FFFD: \"%s\"",
+                 utf16ToUtf8(text_).c_str());
     }
 }
 
@@ -121,7 +123,9 @@ Sprite* Label::getLetter(int index) {
 
 void Label::setLineHeight(float height) {
     if (!std::isfinite(height) || height < 0) {
-        log("Label::setLineHeight: %g is not a line height; keeping %g", height, getLineHeight());
+        diagnose(DiagnosticKind::RefusedValue, getName(),
+                 "Label::setLineHeight: %g is not a line height; keeping %g", height,
+                 getLineHeight());
         return;
     }
     lineHeightOverride_ = height;
@@ -137,7 +141,8 @@ float Label::getLineHeight() const {
 
 void Label::setMaxLineWidth(float width) {
     if (!std::isfinite(width) || width < 0) {
-        log("Label::setMaxLineWidth: %g is not a width; wrapping turned off", width);
+        diagnose(DiagnosticKind::RefusedValue, getName(),
+                 "Label::setMaxLineWidth: %g is not a width; wrapping turned off", width);
         width = 0;
     }
     wrapWidth_ = width;
@@ -154,8 +159,9 @@ void Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffse
     if (!font) {
         // The cache has said why; only say what happens to this label if it changes nothing.
         if (font_) {
-            log("Label: keeping font '%s' because '%s' did not load", fntFile_.c_str(),
-                fntFile.c_str());
+            diagnose(DiagnosticKind::BadFont, fntFile,
+                     "Label: keeping font '%s' because '%s' did not load", fntFile_.c_str(),
+                     fntFile.c_str());
         }
         return;
     }
@@ -230,8 +236,12 @@ void Label::logMissingGlyphs() const {
         }
     }
     if (missing > 0) {
-        log("Label: font '%s' has no glyph for U+%04X; %d character(s) of \"%s\" not shown",
-            fntFile_.c_str(), static_cast<unsigned>(first), missing, utf16ToUtf8(text_).c_str());
+        report({DiagnosticKind::MissingGlyph, fntFile_,
+                diagnosticMessage(
+                    "Label: font '%s' has no glyph for U+%04X; %d character(s) of \"%s\" not shown",
+                    fntFile_.c_str(), static_cast<unsigned>(first), missing,
+                    utf16ToUtf8(text_).c_str()),
+                first});
     }
 }
 

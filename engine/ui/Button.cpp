@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/base/Log.h"
+#include "engine/base/Diagnostics.h"
 
 namespace eng::ui {
 
@@ -116,8 +116,9 @@ void Button::setTitleColor(const Color3B& color) {
 
 void Button::setTitleFontScale(float scale) {
     if (!std::isfinite(scale)) {
-        log("Button '%s': title scale %g is not a number; keeping %g", getName().c_str(), scale,
-            titleScale_);
+        diagnose(DiagnosticKind::RefusedValue, getName(),
+                 "Button '%s': title scale %g is not a number; keeping %g", getName().c_str(),
+                 scale, titleScale_);
         return;
     }
     titleScale_ = scale;

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Diagnostics.h"
 #include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -131,7 +131,8 @@ public:
     bool has(std::string_view key) const { return find(key) != nullptr; }
 
     void warn(const std::string& what) const {
-        log("layout: %s: %s: %s", file_.c_str(), where_.c_str(), what.c_str());
+        diagnose(DiagnosticKind::BadLayout, file_, "layout: %s: %s: %s", file_.c_str(),
+                 where_.c_str(), what.c_str());
     }
     void wrong(std::string_view key, const char* expected) const {
         warn(inQuotes(key) + " should be " + expected + "; ignored");
@@ -258,8 +259,9 @@ public:
 
     WidgetPtr document(const json& doc) {
         if (!doc.is_object()) {
-            log("layout: %s: the top level is not an object { ... }; using an empty layout",
-                file_.c_str());
+            diagnose(DiagnosticKind::BadLayout, file_,
+                     "layout: %s: the top level is not an object { ... }; using an empty layout",
+                     file_.c_str());
             return Layout::create();
         }
         Fields fields(doc, file_, "top level");
@@ -426,8 +428,9 @@ private:
             const json& child = (*children)[i];
             const std::string place = "child #" + std::to_string(i) + " of " + f.where();
             if (!child.is_object()) {
-                log("layout: %s: %s is not a widget object { ... }; skipped", file_.c_str(),
-                    place.c_str());
+                diagnose(DiagnosticKind::BadLayout, file_,
+                         "layout: %s: %s is not a widget object { ... }; skipped", file_.c_str(),
+                         place.c_str());
                 continue;
             }
             WidgetPtr widget = build(child, place, depth + 1);
@@ -632,7 +635,8 @@ private:
 WidgetPtr LayoutReader::widgetFromJsonFile(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     if (files->fullPathForFilename(path).empty()) {
-        log("layout: %s: file not found; using an empty layout", path.c_str());
+        diagnose(DiagnosticKind::MissingFile, path,
+                 "layout: %s: file not found; using an empty layout", path.c_str());
         return Layout::create();
     }
     return widgetFromJsonString(files->getStringFromFile(path), path);
@@ -642,7 +646,8 @@ WidgetPtr LayoutReader::widgetFromJsonString(const std::string& text,
                                              const std::string& nameForLog) {
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
-        log("layout: %s: %s; using an empty layout", nameForLog.c_str(), whyNotJson(text).c_str());
+        diagnose(DiagnosticKind::BadLayout, nameForLog, "layout: %s: %s; using an empty layout",
+                 nameForLog.c_str(), whyNotJson(text).c_str());
         return Layout::create();
     }
     return Builder(nameForLog).document(doc);

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/base/Log.h"
+#include "engine/base/Diagnostics.h"
 
 namespace eng::ui {
 
@@ -42,7 +42,9 @@ void Text::setTextHorizontalAlignment(TextHAlignment alignment) {
 
 void Text::setMaxLineWidth(float width) {
     if (!(width >= 0) || !std::isfinite(width)) {
-        log("Text '%s': %g is not a wrapping width; wrapping turned off", getName().c_str(), width);
+        diagnose(DiagnosticKind::RefusedValue, getName(),
+                 "Text '%s': %g is not a wrapping width; wrapping turned off", getName().c_str(),
+                 width);
         width = 0;
     }
     wrapWidth_ = width;
@@ -52,7 +54,8 @@ void Text::setMaxLineWidth(float width) {
 
 void Text::setLineHeight(float height) {
     if (!(height >= 0) || !std::isfinite(height)) {
-        log("Text '%s': %g is not a line height; using the font's", getName().c_str(), height);
+        diagnose(DiagnosticKind::RefusedValue, getName(),
+                 "Text '%s': %g is not a line height; using the font's", getName().c_str(), height);
         height = 0;
     }
     lineHeight_ = height;
@@ -67,8 +70,9 @@ void Text::setTextColor(const Color3B& color) {
 
 void Text::setFontScale(float scale) {
     if (!(scale > 0) || !std::isfinite(scale)) {
-        log("Text '%s': font scale %g must be above 0; keeping %g", getName().c_str(), scale,
-            fontScale_);
+        diagnose(DiagnosticKind::RefusedValue, getName(),
+                 "Text '%s': font scale %g must be above 0; keeping %g", getName().c_str(), scale,
+                 fontScale_);
         return;
     }
     fontScale_ = scale;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Diagnostics.h"
 #include "engine/base/Log.h"
 #include "engine/media/BMFontCache.h"
 #include "engine/media/TextureCache.h"
@@ -136,6 +137,26 @@ TEST_F(LabelTest, MissingGlyphsAreLoggedOncePerText) {
     cap.clear();
     label->setString("\xF0\x9F\x98\x80");
     EXPECT_TRUE(cap.contains("U+1F600"));
+}
+
+// A checker tells a missing glyph by its kind, and reads the font and the character from it.
+TEST_F(LabelTest, MissingGlyphIsADiagnosticWithFontAndCodePoint) {
+    const std::pair<const char*, char32_t> cases[] = {
+        {"aZZ\tb", U'Z'}, {"a\xF0\x9F\x98\x80", 0x1F600},  // the surrogate pair, not its first half
+    };
+    for (const auto& [text, codePoint] : cases) {
+        SCOPED_TRACE(text);
+        LogCapture log;
+        DiagnosticsCapture capture;
+        make(text);
+        ASSERT_EQ(capture.diagnostics().size(), 1u);
+        const Diagnostic& d = capture.diagnostics()[0];
+        EXPECT_EQ(d.kind, DiagnosticKind::MissingGlyph);
+        EXPECT_EQ(d.subject, kFont);
+        EXPECT_EQ(d.codePoint, codePoint);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(d.message, log.lines()[0]);
+    }
 }
 
 TEST_F(LabelTest, GetLetterOutOfRangeIsNullAndLogged) {
