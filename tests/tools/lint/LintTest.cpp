@@ -192,6 +192,16 @@ TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
          },
          "aha-lint: ui.plist: reader says: image: {pack}/ui.png: corrupt PNG data: Read Error "
          "(shared sheet)"},
+        // The layout reader's own line, beside a label's glyph fault that is not said twice.
+        {"misspelt layout field and a missing glyph",
+         [](const fs::path& p) {
+             replaceIn(p / "Play.json", "\"opacity\": 0,", "\"opacity\": 0, \"opactiy\": 0,");
+             replaceIn(p / "Play.json", "\"Go\"", "\"Gox\"");
+         },
+         "aha-lint: Play.json: reader says: layout: Play.json: widget 'imgOwakari': field "
+         "\"opactiy\" is not used by a ImageView; ignored (play scene)\n"
+         "aha-lint: fonts/menu.fnt: no glyph for U+0078 'x' used by widget 'title' in Play.json "
+         "(play scene)"},
         {"missing movement",
          [](const fs::path& p) { replaceIn(p / "Navi.ExportJson", "Stand01", "Stand1"); },
          "aha-lint: Navi.ExportJson: armature 'Navi' has no movement 'Stand01' (navigator)"},

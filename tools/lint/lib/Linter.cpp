@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/base/Diagnostics.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -38,11 +39,39 @@ void resetEngineCaches() {
     FileUtils::destroyInstance();
 }
 
-// The log lines a reader writes while doing one thing: for the game each is a broken screen.
-std::vector<std::string> logOf(const std::function<void()>& work) {
-    LogCapture capture;
+// What the engine's readers report while doing one thing: for the game each is a broken screen.
+// Each is also logged as its line; the faults say it again, so the lines stay off stderr.
+std::vector<Diagnostic> diagnosticsOf(const std::function<void()>& work) {
+    LogCapture quiet;
+    DiagnosticsCapture capture;
     work();
-    return capture.lines();
+    return capture.diagnostics();
+}
+
+// The keys of a path such as "dialog/back_top" or the widgets of "imgDialog/imgCard", in order.
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> steps;
+    size_t from = 0;
+    while (true) {
+        size_t slash = path.find('/', from);
+        steps.push_back(path.substr(from, slash == std::string::npos ? slash : slash - from));
+        if (slash == std::string::npos)
+            return steps;
+        from = slash + 1;
+    }
+}
+
+// A "%d" text as the game shows it with `number` in it.
+std::string withNumber(std::string text, const std::string& number) {
+    for (size_t at; (at = text.find("%d")) != std::string::npos;)
+        text.replace(at, 2, number);
+    return text;
+}
+
+// Entry `i` of a map keyed "1".."n", or nullptr when that key is missing.
+const Value* numbered(const ValueMap& map, size_t i) {
+    auto it = map.find(std::to_string(i));
+    return it == map.end() ? nullptr : &it->second;
 }
 
 // Keys "1".."n" sorted by number; anything else sorts last, as text.
@@ -60,6 +89,8 @@ std::vector<std::string> numericKeys(const ValueMap& map) {
     });
     return keys;
 }
+
+const char* const kScenariosWhy = "the navigator's tutorials and stage stories";
 
 std::string describeCodePoint(char16_t unit) {
     char buf[16];
@@ -116,10 +147,10 @@ private:
     void fault(const std::string& path, const std::string& what, const std::string& why) {
         faults_.push_back({path, what, why});
     }
-    void faultsFromLog(const std::string& path, const std::vector<std::string>& lines,
-                       const std::string& why) {
-        for (const std::string& line : lines)
-            fault(path, "reader says: " + line, why);
+    void faultsFrom(const std::string& path, const std::vector<Diagnostic>& diagnostics,
+                    const std::string& why) {
+        for (const Diagnostic& d : diagnostics)
+            fault(path, "reader says: " + d.message, why);
     }
     bool exists(const std::string& path, const std::string& why) {
         if (FileUtils::getInstance()->isFileExist(path))
@@ -134,7 +165,7 @@ private:
         std::string ext = path.substr(path.find_last_of('.') + 1);
         if (ext == "png" || ext == "jpg" || ext == "jpeg") {
             Image image;
-            faultsFromLog(path, logOf([&] { image.initWithFile(path); }), why);
+            faultsFrom(path, diagnosticsOf([&] { image.initWithFile(path); }), why);
         }
     }
 
@@ -144,12 +175,12 @@ private:
         bool loaded = false;
         // A sheet's texture decodes when it is first drawn; the check decodes it here, so a
         // broken picture is a fault of its sheet.
-        auto lines = logOf([&] {
+        auto diagnostics = diagnosticsOf([&] {
             loaded = SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path);
             TextureCache::getInstance()->decodeAllNow();
         });
-        faultsFromLog(path, lines, why);
-        if (!loaded && lines.empty())
+        faultsFrom(path, diagnostics, why);
+        if (!loaded && diagnostics.empty())
             fault(path, "sprite sheet does not load", why);
     }
 
@@ -162,7 +193,7 @@ private:
     // The frame names one sheet itself declares (aliases included), whatever other sheets hold.
     std::set<std::string> framesOfSheet(const std::string& sheet) {
         std::set<std::string> names;
-        std::vector<std::string> ignored = logOf([&] {
+        diagnosticsOf([&] {
             ValueMap root = FileUtils::getInstance()->getValueMapFromFile(sheet);
             auto frames = root.find("frames");
             if (frames == root.end())
@@ -183,7 +214,7 @@ private:
         if (!exists(a.file, a.why))
             return;
         auto* manager = ArmatureDataManager::getInstance();
-        faultsFromLog(a.file, logOf([&] { manager->addArmatureFileInfo(a.file); }), a.why);
+        faultsFrom(a.file, diagnosticsOf([&] { manager->addArmatureFileInfo(a.file); }), a.why);
         if (!manager->hasArmatureData(a.name)) {
             fault(a.file, "no armature named '" + a.name + "'", a.why);
             return;
@@ -202,8 +233,7 @@ private:
             }
         }
         std::shared_ptr<const AnimationData> animation;
-        std::vector<std::string> lines =
-            logOf([&] { animation = manager->getAnimationData(a.name); });
+        diagnosticsOf([&] { animation = manager->getAnimationData(a.name); });
         for (const std::string& movement : a.movements) {
             if (!animation || !animation->findMovement(movement)) {
                 fault(a.file, "armature '" + a.name + "' has no movement '" + movement + "'",
@@ -226,9 +256,9 @@ private:
             return known->second.get();
         std::shared_ptr<BMFont> loaded;
         if (FileUtils::getInstance()->isFileExist(path)) {
-            auto lines = logOf([&] { loaded = BMFont::loadFile(path); });
-            faultsFromLog(path, lines, why);
-            if (!loaded && lines.empty())
+            auto diagnostics = diagnosticsOf([&] { loaded = BMFont::loadFile(path); });
+            faultsFrom(path, diagnostics, why);
+            if (!loaded && diagnostics.empty())
                 fault(path, "bitmap font does not load", why);
             if (loaded) {
                 for (const std::string& page : loaded->pagePaths()) {
@@ -250,11 +280,8 @@ private:
         const BMFont* f = font(fontPath, why);
         if (!f)
             return;
-        if (formatted) {
-            for (size_t at; (at = text.find("%d")) != std::string::npos;)
-                text.replace(at, 2, "");
-            text += "0123456789";  // the number it is formatted with
-        }
+        if (formatted)
+            text = withNumber(text, "") + "0123456789";  // the number it is formatted with
         std::set<char16_t> seen;
         for (char16_t unit : utf8ToUtf16(text)) {
             if (unit == u'\n' || unit == u'\r' || !seen.insert(unit).second)
@@ -270,16 +297,12 @@ private:
         if (!exists(l.path, l.why))
             return;
         ui::WidgetPtr root;
-        std::vector<std::string> lines =
-            logOf([&] { root = ui::LayoutReader::widgetFromJsonFile(l.path); });
+        auto diagnostics =
+            diagnosticsOf([&] { root = ui::LayoutReader::widgetFromJsonFile(l.path); });
         // A label's missing glyphs are reported below, with the font and the character.
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const std::string& line) {
-                                       return line.rfind("Label: ", 0) == 0 &&
-                                              line.find("has no glyph") != std::string::npos;
-                                   }),
-                    lines.end());
-        faultsFromLog(l.path, lines, l.why);
+        std::erase_if(diagnostics,
+                      [](const Diagnostic& d) { return d.kind == DiagnosticKind::MissingGlyph; });
+        faultsFrom(l.path, diagnostics, l.why);
         for (const WidgetNeed& w : l.widgets)
             checkWidget(l.path, root.get(), w);
         checkLayoutTexts(l, root.get());
@@ -292,14 +315,22 @@ private:
     }
 
     void checkWidget(const std::string& file, ui::Widget* root, const WidgetNeed& w) {
+        ui::Widget* parent = walkToParent(file, root, w);
+        if (!parent)
+            return;
+        ui::Widget* found = findUnder(parent, w);
+        if (!found)
+            return reportMissingWidget(file, root, w);
+        checkStartState(file, found, w);
+    }
+
+    // The widget the need's parent path names, or nullptr (reported) when a step is not there.
+    ui::Widget* walkToParent(const std::string& file, ui::Widget* root, const WidgetNeed& w) {
+        if (w.parent.empty())
+            return root;
         ui::Widget* parent = root;
         std::string walked;
-        size_t from = 0;
-        while (from < w.parent.size()) {
-            size_t slash = w.parent.find('/', from);
-            std::string step =
-                w.parent.substr(from, slash == std::string::npos ? slash : slash - from);
-            from = slash == std::string::npos ? w.parent.size() : slash + 1;
+        for (const std::string& step : splitPath(w.parent)) {
             walked += (walked.empty() ? "" : "/") + step;
             ui::Widget* next = ui::Helper::seekWidgetByName(parent, step);
             if (!next || next == parent) {
@@ -307,39 +338,41 @@ private:
                     file,
                     "widget '" + w.name + "' is missing: its parent '" + walked + "' is not there",
                     w.why);
-                return;
+                return nullptr;
             }
             parent = next;
         }
+        return parent;
+    }
+
+    // The needed widget among the parent's children, or anywhere below them unless it must be
+    // a direct child.
+    static ui::Widget* findUnder(ui::Widget* parent, const WidgetNeed& w) {
+        for (const NodePtr& child : parent->getChildren()) {
+            auto* widget = dynamic_cast<ui::Widget*>(child.get());
+            if (w.direct) {
+                if (widget && widget->getName() == w.name)
+                    return widget;
+            } else if (ui::Widget* found = ui::Helper::seekWidgetByName(widget, w.name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // Not where the table wants it: say where it is instead, when it is in the layout at all.
+    void reportMissingWidget(const std::string& file, ui::Widget* root, const WidgetNeed& w) {
+        ui::Widget* elsewhere = ui::Helper::seekWidgetByName(root, w.name);
+        if (!elsewhere || elsewhere == root)
+            return fault(file, "widget '" + w.name + "' is missing", w.why);
         std::string under = w.parent.empty() ? "the root" : "'" + w.parent + "'";
-        ui::Widget* found = nullptr;
-        if (w.direct) {
-            for (const NodePtr& child : parent->getChildren()) {
-                auto* widget = dynamic_cast<ui::Widget*>(child.get());
-                if (widget && widget->getName() == w.name) {
-                    found = widget;
-                    break;
-                }
-            }
-        } else {
-            for (const NodePtr& child : parent->getChildren()) {
-                auto* widget = dynamic_cast<ui::Widget*>(child.get());
-                if ((found = ui::Helper::seekWidgetByName(widget, w.name)))
-                    break;
-            }
-        }
-        if (!found) {
-            ui::Widget* elsewhere = ui::Helper::seekWidgetByName(root, w.name);
-            if (elsewhere && elsewhere != root) {
-                fault(file,
-                      "widget '" + w.name + "' is under " + nameOf(elsewhere->getParent()) +
-                          ", not " + (w.direct ? "directly " : "") + "under " + under,
-                      w.why);
-            } else {
-                fault(file, "widget '" + w.name + "' is missing", w.why);
-            }
-            return;
-        }
+        fault(file,
+              "widget '" + w.name + "' is under " + nameOf(elsewhere->getParent()) + ", not " +
+                  (w.direct ? "directly " : "") + "under " + under,
+              w.why);
+    }
+
+    void checkStartState(const std::string& file, ui::Widget* found, const WidgetNeed& w) {
         if (w.visible && found->isVisible() != *w.visible) {
             fault(file,
                   "widget '" + w.name + "' should start " + (*w.visible ? "visible" : "hidden"),
@@ -376,103 +409,103 @@ private:
         }
     }
 
-    // nullptr when some key on the way is missing.
+    // The settings' entry at a path of keys; nullptr when some key on the way is missing.
     const Value* lookup(const std::string& path) const {
-        const ValueMap* map = &settings_;
         const Value* value = nullptr;
-        size_t from = 0;
-        while (true) {
-            size_t slash = path.find('/', from);
-            std::string key = path.substr(from, slash == std::string::npos ? slash : slash - from);
-            auto it = map->find(key);
-            if (it == map->end())
+        for (const std::string& key : splitPath(path)) {
+            if (value && value->getType() != Value::Type::MAP)
+                return nullptr;
+            const ValueMap& map = value ? value->asValueMap() : settings_;
+            auto it = map.find(key);
+            if (it == map.end())
                 return nullptr;
             value = &it->second;
-            if (slash == std::string::npos)
-                return value;
-            if (value->getType() != Value::Type::MAP)
-                return nullptr;
-            map = &value->asValueMap();
-            from = slash + 1;
         }
+        return value;
     }
 
     void checkSetting(const SettingNeed& s, const std::string& path) {
-        const std::string& file = req_.settingsFile;
         const Value* v = lookup(path);
-        if (!v) {
-            fault(file, "missing entry " + path, s.why);
-            return;
-        }
-        auto wrongType = [&](const char* wanted) {
-            fault(file,
-                  "entry " + path + " is " + Value::kindName(v->getType()) + ", not " + wanted,
-                  s.why);
-        };
-        auto checkRange = [&](int n, const std::string& at) {
-            if ((s.min && n < *s.min) || (s.max && n > *s.max)) {
-                fault(file,
-                      "entry " + at + " is " + std::to_string(n) + ", outside " +
-                          std::to_string(s.min.value_or(n)) + ".." +
-                          std::to_string(s.max.value_or(n)),
-                      s.why);
-            }
-        };
+        if (!v)
+            return fault(req_.settingsFile, "missing entry " + path, s.why);
         switch (s.type) {
             case SettingType::String:
             case SettingType::Format:
-                if (v->getType() != Value::Type::STRING)
-                    return wrongType("a string");
-                if (s.type == SettingType::Format) {
-                    std::string problem = checkOneIntFormat(v->asString());
-                    if (!problem.empty()) {
-                        // Its glyphs would only repeat the fault: fix the format first.
-                        return fault(file, "entry " + path + " " + problem, s.why);
-                    }
-                }
-                if (!s.font.empty())
-                    checkGlyphs(s.font, v->asString(), file + " " + path, s.why,
-                                s.type == SettingType::Format);
-                return;
+                return checkTextSetting(s, path, *v);
             case SettingType::Integer:
-                if (v->getType() != Value::Type::INTEGER)
-                    return wrongType("an integer");
-                return checkRange(v->asInt(), path);
+                if (ofType(s, path, *v, v->getType() == Value::Type::INTEGER, "an integer"))
+                    checkRange(s, v->asInt(), path);
+                return;
             case SettingType::Number:
-                if (v->getType() != Value::Type::INTEGER && v->getType() != Value::Type::FLOAT &&
-                    v->getType() != Value::Type::DOUBLE)
-                    return wrongType("a number");
-                if (v->asDouble() <= 0)
-                    fault(file, "entry " + path + " must be above 0", s.why);
-                return;
+                return checkNumberSetting(s, path, *v);
             case SettingType::Map:
-                if (v->getType() != Value::Type::MAP)
-                    return wrongType("a dict");
+                ofType(s, path, *v, v->getType() == Value::Type::MAP, "a dict");
                 return;
-            case SettingType::Cells: {
-                if (v->getType() != Value::Type::MAP)
-                    return wrongType("a dict");
-                const ValueMap& cells = v->asValueMap();
-                if (cells.empty())
-                    fault(file, "entry " + path + " holds no cell", s.why);
-                for (size_t i = 1; i <= cells.size(); ++i) {
-                    std::string at = path + "/" + std::to_string(i);
-                    auto it = cells.find(std::to_string(i));
-                    if (it == cells.end()) {
-                        fault(file,
-                              "entry " + path + " skips key " + std::to_string(i) +
-                                  " (keys must run 1.." + std::to_string(cells.size()) + ")",
-                              s.why);
-                    } else if (it->second.getType() != Value::Type::INTEGER) {
-                        fault(file,
-                              "entry " + at + " is " + Value::kindName(it->second.getType()) +
-                                  ", not an integer",
-                              s.why);
-                    } else {
-                        checkRange(it->second.asInt(), at);
-                    }
-                }
-                return;
+            case SettingType::Cells:
+                return checkCellsSetting(s, path, *v);
+        }
+    }
+
+    // Whether the entry at `path` is of the type wanted; if not, a fault says what it is.
+    bool ofType(const SettingNeed& s, const std::string& path, const Value& v, bool wantedType,
+                const char* wanted) {
+        if (!wantedType) {
+            fault(req_.settingsFile,
+                  "entry " + path + " is " + Value::kindName(v.getType()) + ", not " + wanted,
+                  s.why);
+        }
+        return wantedType;
+    }
+
+    void checkRange(const SettingNeed& s, int n, const std::string& at) {
+        if ((s.min && n < *s.min) || (s.max && n > *s.max)) {
+            fault(req_.settingsFile,
+                  "entry " + at + " is " + std::to_string(n) + ", outside " +
+                      std::to_string(s.min.value_or(n)) + ".." + std::to_string(s.max.value_or(n)),
+                  s.why);
+        }
+    }
+
+    void checkTextSetting(const SettingNeed& s, const std::string& path, const Value& v) {
+        if (!ofType(s, path, v, v.getType() == Value::Type::STRING, "a string"))
+            return;
+        if (s.type == SettingType::Format) {
+            std::string problem = checkOneIntFormat(v.asString());
+            // Its glyphs would only repeat the fault: fix the format first.
+            if (!problem.empty())
+                return fault(req_.settingsFile, "entry " + path + " " + problem, s.why);
+        }
+        if (!s.font.empty()) {
+            checkGlyphs(s.font, v.asString(), req_.settingsFile + " " + path, s.why,
+                        s.type == SettingType::Format);
+        }
+    }
+
+    void checkNumberSetting(const SettingNeed& s, const std::string& path, const Value& v) {
+        const bool number = v.getType() == Value::Type::INTEGER ||
+                            v.getType() == Value::Type::FLOAT || v.getType() == Value::Type::DOUBLE;
+        if (ofType(s, path, v, number, "a number") && v.asDouble() <= 0)
+            fault(req_.settingsFile, "entry " + path + " must be above 0", s.why);
+    }
+
+    // A dict of cells keyed 1..n, each an integer in the need's range.
+    void checkCellsSetting(const SettingNeed& s, const std::string& path, const Value& v) {
+        if (!ofType(s, path, v, v.getType() == Value::Type::MAP, "a dict"))
+            return;
+        const ValueMap& cells = v.asValueMap();
+        if (cells.empty())
+            fault(req_.settingsFile, "entry " + path + " holds no cell", s.why);
+        for (size_t i = 1; i <= cells.size(); ++i) {
+            const std::string at = path + "/" + std::to_string(i);
+            const Value* cell = numbered(cells, i);
+            if (!cell) {
+                fault(req_.settingsFile,
+                      "entry " + path + " skips key " + std::to_string(i) + " (keys must run 1.." +
+                          std::to_string(cells.size()) + ")",
+                      s.why);
+            } else if (ofType(s, at, *cell, cell->getType() == Value::Type::INTEGER,
+                              "an integer")) {
+                checkRange(s, cell->asInt(), at);
             }
         }
     }
@@ -486,9 +519,10 @@ private:
             return;
         if (!exists(file, "every scene reads its texts and stage data from it"))
             return;
-        faultsFromLog(
-            file, logOf([&] { settings_ = FileUtils::getInstance()->getValueMapFromFile(file); }),
-            "every scene reads its texts and stage data from it");
+        faultsFrom(file, diagnosticsOf([&] {
+                       settings_ = FileUtils::getInstance()->getValueMapFromFile(file);
+                   }),
+                   "every scene reads its texts and stage data from it");
         for (const Group& g : req_.groups)
             for (const SettingNeed& s : g.settings)
                 for (const std::string& path : s.path.expand())
@@ -500,68 +534,91 @@ private:
     // against the table: every text drawable, every navigator placed, every cue in the catalogue,
     // and a last line that lets go of the screen.
     void checkScenarios() {
-        const std::string& file = req_.settingsFile;
-        const std::string why = "the navigator's tutorials and stage stories";
         auto all = settings_.find(req_.scenarioKey);
         if (all == settings_.end() || all->second.getType() != Value::Type::MAP)
             return;
         const ValueMap& scenarios = all->second.asValueMap();
-        for (const std::string& number : numericKeys(scenarios)) {
-            const ValueMap& lines = scenarios.at(number).asValueMap();
-            std::string base = req_.scenarioKey + "/" + number;
-            for (size_t i = 1; i <= lines.size(); ++i) {
-                std::string at = base + "/" + std::to_string(i);
-                auto it = lines.find(std::to_string(i));
-                if (it == lines.end()) {
-                    fault(file,
-                          "scenario " + number + " skips line " + std::to_string(i) +
-                              " (shown as an empty box)",
-                          why);
-                    continue;
-                }
-                const ValueMap& line = it->second.asValueMap();
-                if (auto c = line.find("contents"); c != line.end() && !req_.scenarioFont.empty())
-                    checkGlyphs(req_.scenarioFont, c->second.asString(), file + " " + at, why,
-                                false);
-                // A stage's story (scenario 100 + N) tells its own photo: a line another story
-                // already says reads as a slip to anyone who plays them both.
-                if (auto c = line.find("contents"); c != line.end() && isStory(number)) {
-                    auto [seen, fresh] = storyLines_.emplace(c->second.asString(), at);
-                    if (!fresh) {
-                        fault(file, "entry " + at + " repeats " + seen->second + " word for word",
-                              "each photo's story tells its own facts");
-                    }
-                }
-                if (auto n = line.find("navi"); n != line.end()) {
-                    const ValueMap& navi = n->second.asValueMap();
-                    auto p = navi.find("position");
-                    if (p == navi.end() || p->second.getType() != Value::Type::INTEGER ||
-                        (p->second.asInt() != 1 && p->second.asInt() != 2)) {
-                        fault(file, "entry " + at + "/navi needs an integer position 1 or 2", why);
-                    }
-                }
-                for (const char* key :
-                     {"playSeId", "playSeId2", "playLoopSeId", "stopSeId", "playBgmId"}) {
-                    auto cue = line.find(key);
-                    if (cue == line.end())
-                        continue;
-                    if (cue->second.getType() != Value::Type::INTEGER) {
-                        fault(file,
-                              "entry " + at + "/" + key + " is " +
-                                  Value::kindName(cue->second.getType()) + ", not a sound id",
-                              why);
-                    } else {
-                        cues_.emplace(cue->second.asInt(), at + "/" + key);
-                    }
-                }
-                auto fin = line.find("finished");
-                if (i == lines.size() && (fin == line.end() || !fin->second.asBool())) {
-                    fault(file,
-                          "the last line of scenario " + number +
-                              " lacks finished = true, so it never ends",
-                          why);
-                }
+        for (const std::string& number : numericKeys(scenarios))
+            checkScenario(number, scenarios.at(number).asValueMap());
+    }
+
+    void checkScenario(const std::string& number, const ValueMap& lines) {
+        for (size_t i = 1; i <= lines.size(); ++i) {
+            const Value* line = numbered(lines, i);
+            if (!line) {
+                fault(req_.settingsFile,
+                      "scenario " + number + " skips line " + std::to_string(i) +
+                          " (shown as an empty box)",
+                      kScenariosWhy);
+                continue;
             }
+            const std::string at = req_.scenarioKey + "/" + number + "/" + std::to_string(i);
+            const ValueMap& fields = line->asValueMap();
+            checkLineText(number, at, fields);
+            checkNaviPosition(at, fields);
+            collectCues(at, fields);
+            if (i == lines.size())
+                checkLastLine(number, fields);
+        }
+    }
+
+    void checkLineText(const std::string& number, const std::string& at, const ValueMap& line) {
+        auto c = line.find("contents");
+        if (c == line.end())
+            return;
+        if (!req_.scenarioFont.empty()) {
+            checkGlyphs(req_.scenarioFont, c->second.asString(), req_.settingsFile + " " + at,
+                        kScenariosWhy, false);
+        }
+        // A stage's story (scenario 100 + N) tells its own photo: a line another story
+        // already says reads as a slip to anyone who plays them both.
+        if (isStory(number)) {
+            auto [seen, fresh] = storyLines_.emplace(c->second.asString(), at);
+            if (!fresh) {
+                fault(req_.settingsFile,
+                      "entry " + at + " repeats " + seen->second + " word for word",
+                      "each photo's story tells its own facts");
+            }
+        }
+    }
+
+    void checkNaviPosition(const std::string& at, const ValueMap& line) {
+        auto n = line.find("navi");
+        if (n == line.end())
+            return;
+        const ValueMap& navi = n->second.asValueMap();
+        auto p = navi.find("position");
+        if (p == navi.end() || p->second.getType() != Value::Type::INTEGER ||
+            (p->second.asInt() != 1 && p->second.asInt() != 2)) {
+            fault(req_.settingsFile, "entry " + at + "/navi needs an integer position 1 or 2",
+                  kScenariosWhy);
+        }
+    }
+
+    // The sounds a line cues, for the catalogue check.
+    void collectCues(const std::string& at, const ValueMap& line) {
+        for (const char* key : {"playSeId", "playSeId2", "playLoopSeId", "stopSeId", "playBgmId"}) {
+            auto cue = line.find(key);
+            if (cue == line.end())
+                continue;
+            if (cue->second.getType() != Value::Type::INTEGER) {
+                fault(req_.settingsFile,
+                      "entry " + at + "/" + key + " is " + Value::kindName(cue->second.getType()) +
+                          ", not a sound id",
+                      kScenariosWhy);
+            } else {
+                cues_.emplace(cue->second.asInt(), at + "/" + key);
+            }
+        }
+    }
+
+    void checkLastLine(const std::string& number, const ValueMap& line) {
+        auto fin = line.find("finished");
+        if (fin == line.end() || !fin->second.asBool()) {
+            fault(
+                req_.settingsFile,
+                "the last line of scenario " + number + " lacks finished = true, so it never ends",
+                kScenariosWhy);
         }
     }
 
@@ -576,7 +633,8 @@ private:
                 if (known == roots.end()) {
                     ui::WidgetPtr root;
                     if (FileUtils::getInstance()->isFileExist(t.layout)) {
-                        logOf([&] { root = ui::LayoutReader::widgetFromJsonFile(t.layout); });
+                        diagnosticsOf(
+                            [&] { root = ui::LayoutReader::widgetFromJsonFile(t.layout); });
                     }
                     known = roots.emplace(t.layout, root).first;
                 }
@@ -609,12 +667,9 @@ private:
         }
         std::vector<std::pair<std::string, std::string>> versions;  // (how, text)
         if (t.numbers) {
-            for (int n = t.numbers->first; n <= t.numbers->second; ++n) {
-                std::string text = v->asString();
-                for (size_t at; (at = text.find("%d")) != std::string::npos;)
-                    text.replace(at, 2, std::to_string(n));
-                versions.emplace_back(" with " + std::to_string(n), text);
-            }
+            for (int n = t.numbers->first; n <= t.numbers->second; ++n)
+                versions.emplace_back(" with " + std::to_string(n),
+                                      withNumber(v->asString(), std::to_string(n)));
         } else {
             versions.emplace_back("", v->asString());
         }
@@ -673,9 +728,10 @@ private:
         if (!exists(file, "every sound is played by its id through it"))
             return;
         ValueMap catalogue;
-        faultsFromLog(
-            file, logOf([&] { catalogue = FileUtils::getInstance()->getValueMapFromFile(file); }),
-            "every sound is played by its id through it");
+        faultsFrom(file, diagnosticsOf([&] {
+                       catalogue = FileUtils::getInstance()->getValueMapFromFile(file);
+                   }),
+                   "every sound is played by its id through it");
         for (const auto& [id, why] : ids) {
             auto it = catalogue.find(std::to_string(id));
             if (it == catalogue.end()) {
