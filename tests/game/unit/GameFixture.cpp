@@ -33,6 +33,13 @@ void GameFixture::TearDown() {
     fs::remove_all(dataDir, ignored);
 }
 
+eng::Rect GameFixture::worldBox(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 low = node->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Vec2 high = node->convertToWorldSpace(eng::Vec2(size.width, size.height));
+    return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
 void GameFixture::useAssets(const std::string& dir) {
     eng::FileUtils::getInstance()->setSearchPaths({dir});
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/platform/RecordingAudioEngine.h"
+#include "engine/scene/Node.h"
 #include "engine/store/Store.h"
 
 class GameFixture : public ::testing::Test {
@@ -21,6 +23,8 @@ protected:
     eng::Store* store() { return eng::Store::getInstance(); }
     // A screen of this many pixels under the game's resolution policy.
     static void setWindow(float width, float height);
+    // What `node` covers on screen, in window units (y up).
+    static eng::Rect worldBox(const eng::Node* node);
     // The base names of the sound effects played since audio.clear() ("se_tap").
     std::vector<std::string> effectNames() const;
 

@@ -14,13 +14,8 @@ namespace {
 
 class ListFitTest : public MenuFixture {
 protected:
-    // The row's box in window units (y up).
     eng::Rect onScreen(const std::string& name) {
-        eng::Node* row = eng::ui::Helper::find<eng::Node>(layer, name);
-        const eng::Size size = row->getContentSize();
-        const eng::Vec2 low = row->convertToWorldSpace(eng::Vec2(0, 0));
-        const eng::Vec2 high = row->convertToWorldSpace(eng::Vec2(size.width, size.height));
-        return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+        return worldBox(eng::ui::Helper::find<eng::Node>(layer, name));
     }
 };
 

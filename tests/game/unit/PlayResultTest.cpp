@@ -174,16 +174,7 @@ std::ostream& operator<<(std::ostream& out, const FitCase& c) {
     return out << c.name;
 }
 
-class PlayResultFitTest : public PlayResultTest, public ::testing::WithParamInterface<FitCase> {
-protected:
-    // What `node` covers, in window units.
-    static eng::Rect worldBox(eng::Node* node) {
-        const eng::Size size = node->getContentSize();
-        const eng::Vec2 low = node->convertToWorldSpace(eng::Vec2(0, 0));
-        const eng::Vec2 high = node->convertToWorldSpace(eng::Vec2(size.width, size.height));
-        return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
-    }
-};
+class PlayResultFitTest : public PlayResultTest, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(PlayResultFitTest, TheViewSitsOnTheWindowsBottomEdgeAndCoversThePicture) {
     const FitCase& c = GetParam();
