@@ -39,7 +39,8 @@ namespace hostscreen {
 
 // The bitmap font every host screen writes with.
 inline constexpr const char* kFont = "fonts/a-otf_kyoukasho_ica_pro_m.fnt";
-inline constexpr float kBannerHeight = 56;  // thin, so the buttons under it still show
+// Thin; the default window keeps a strip this high below the design for it (WindowRunner).
+inline constexpr float kBannerHeight = 56;
 
 // The button names of the share sheet.
 inline constexpr const char* kPost = "host_post";

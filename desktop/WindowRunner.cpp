@@ -1,11 +1,17 @@
 #include "desktop/WindowRunner.h"
 
+#include "desktop/HostScreen.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
 namespace aha {
 
 WindowRunner::WindowRunner(int widthPoints, int heightPoints) {
+    // The phone's screen with a strip of the banner's height below it. The game hangs its
+    // screens from the top of a window taller than its design, so the banner, drawn along the
+    // bottom edge, covers that strip and none of the game.
+    window_.setDefaultShape(eng::Size(eng::SdlWindow::kDesignWidth,
+                                      eng::SdlWindow::kDesignHeight + hostscreen::kBannerHeight));
     window_.setWindowSize(widthPoints, heightPoints);
 }
 

@@ -13,7 +13,7 @@ namespace aha {
 
 class WindowRunner : public FrameDriver {
 public:
-    // 0 x 0 fits the display.
+    // 0 x 0 fits the display, with room for the host's banner below the game's design.
     WindowRunner(int widthPoints, int heightPoints);
 
     // False (logged by the window) when there is no display.

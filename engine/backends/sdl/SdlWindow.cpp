@@ -45,8 +45,8 @@ void SdlWindow::setWindowSize(int widthPoints, int heightPoints) {
         if (w == 0) {
             SDL_Rect usable{};
             SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable);
-            const Size fit =
-                fitToDisplay(Size(static_cast<float>(usable.w), static_cast<float>(usable.h)));
+            const Size fit = fitToDisplay(
+                Size(static_cast<float>(usable.w), static_cast<float>(usable.h)), defaultShape_);
             w = static_cast<int>(fit.width);
             h = static_cast<int>(fit.height);
         }
@@ -55,21 +55,32 @@ void SdlWindow::setWindowSize(int widthPoints, int heightPoints) {
     }
 }
 
-Size SdlWindow::fitToDisplay(const Size& usablePoints) {
+void SdlWindow::setDefaultShape(const Size& shape) {
+    if (!(std::isfinite(shape.width) && std::isfinite(shape.height) && shape.width > 0 &&
+          shape.height > 0)) {
+        log("SdlWindow: %g x %g is not a window shape; keeping %g x %g", shape.width, shape.height,
+            defaultShape_.width, defaultShape_.height);
+        return;
+    }
+    defaultShape_ = shape;
+}
+
+Size SdlWindow::fitToDisplay(const Size& usablePoints, const Size& shape) {
     const float usableW = usablePoints.width;
     const float usableH = usablePoints.height;
+    const float shapeW = shape.width > 0 ? shape.width : kDesignWidth;
+    const float shapeH = shape.height > 0 ? shape.height : kDesignHeight;
     if (!(std::isfinite(usableW) && std::isfinite(usableH) && usableW > 0 && usableH > 0)) {
-        // The display could not be measured; half the design size fits almost anything.
-        return Size(kDesignWidth / 2.0f, kDesignHeight / 2.0f);
+        // The display could not be measured; half the shape fits almost anything.
+        return Size(std::max(std::floor(shapeW / 2), static_cast<float>(kMinWidth)),
+                    std::max(std::floor(shapeH / 2), static_cast<float>(kMinHeight)));
     }
     const float scale =
-        std::min(usableW * kDisplayShare / kDesignWidth, usableH * kDisplayShare / kDesignHeight);
+        std::min(usableW * kDisplayShare / shapeW, usableH * kDisplayShare / shapeH);
     // The bound side comes out whole in exact arithmetic; the nudge keeps float noise
     // (971.9999) from costing it a point.
-    const float w =
-        std::max(std::floor(kDesignWidth * scale + 1e-3f), static_cast<float>(kMinWidth));
-    const float h =
-        std::max(std::floor(kDesignHeight * scale + 1e-3f), static_cast<float>(kMinHeight));
+    const float w = std::max(std::floor(shapeW * scale + 1e-3f), static_cast<float>(kMinWidth));
+    const float h = std::max(std::floor(shapeH * scale + 1e-3f), static_cast<float>(kMinHeight));
     return Size(w, h);
 }
 
@@ -122,8 +133,8 @@ bool SdlWindow::open() {
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
             usable = SDL_Rect{};
         }
-        const Size fit =
-            fitToDisplay(Size(static_cast<float>(usable.w), static_cast<float>(usable.h)));
+        const Size fit = fitToDisplay(
+            Size(static_cast<float>(usable.w), static_cast<float>(usable.h)), defaultShape_);
         w = static_cast<int>(fit.width);
         h = static_cast<int>(fit.height);
     }

@@ -43,6 +43,9 @@ public:
     // In window points (on a high-DPI screen the drawable has more pixels). (0, 0), the default,
     // fits the display. Resizes an open window. A side below the minimum is logged and raised.
     void setWindowSize(int widthPoints, int heightPoints);
+    // The shape a window that fits the display takes; the design's unless the host wants room
+    // of its own beside the game (a strip for its banner). Takes effect at the next fitting.
+    void setDefaultShape(const Size& shape);
 
     // Makes the window and its renderer, hands the drawable size to the director as its frame,
     // records the view and installs the renderer. False, with one log line and nothing left
@@ -77,9 +80,10 @@ public:
     // director is left running: ending it is the host's call.
     int runLoop(Application& app);
 
-    // The largest window of the design's shape within kDisplayShare of the usable display
-    // area, in points, never below the minimum.
-    static Size fitToDisplay(const Size& usablePoints);
+    // The largest window of `shape` (the design's by default) within kDisplayShare of the
+    // usable display area, in points, never below the minimum.
+    static Size fitToDisplay(const Size& usablePoints,
+                             const Size& shape = Size(kDesignWidth, kDesignHeight));
     // "768x1024" (the host's --window flag) into a size. False with a log line for anything
     // else, including sides below the minimum or above Image::kMaxSide.
     static bool parseWindowSize(const std::string& text, int& width, int& height);
@@ -97,6 +101,7 @@ private:
     std::string title_ = kDefaultTitle;
     int requestedWidth_ = 0;
     int requestedHeight_ = 0;
+    Size defaultShape_{kDesignWidth, kDesignHeight};
 
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;

@@ -426,6 +426,23 @@ TEST(SdlWindowSizing, DefaultWindowIsTheLargestPortraitThatFitsNinetyPercent) {
     }
 }
 
+TEST(SdlWindowSizing, AShapeOfItsOwnFitsTheSameWay) {
+    // The design with a 56-point strip below it, as the desktop host asks for its banner.
+    const Size shape(640, 1192);
+    const struct {
+        Size usable;
+        Size want;
+    } cases[] = {
+        {{1920, 1080}, {521, 972}},  // height-bound
+        {{0, 0}, {320, 596}},        // not measurable: half the shape
+    };
+    for (const auto& c : cases) {
+        const Size got = SdlWindow::fitToDisplay(c.usable, shape);
+        EXPECT_EQ(got, c.want) << c.usable.width << "x" << c.usable.height << " gave " << got.width
+                               << "x" << got.height;
+    }
+}
+
 TEST(SdlWindowSizing, WindowFlagParsesWidthByHeightAndRejectsTheRest) {
     const struct {
         const char* text;
