@@ -104,7 +104,9 @@ void TopScene::createAnimations() {
     top->getAnimation()->setMovementEventCallFunc(
         [](eng::Armature*, eng::MovementEventType, const std::string&) {});
     top->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    top->setPosition(eng::Vec2(w / 2, h / 2 + (1136 - h)));
+    // It hangs from the top with the layout, where the design has it: centred in the window
+    // it would sink behind the panels on a tall one.
+    top->setPosition(eng::Vec2(w / 2, 568));
     root->addChild(top);
 
     auto fly =
@@ -116,6 +118,28 @@ void TopScene::createAnimations() {
     // One crossing per visit, from beyond the right edge to beyond the left.
     fly->runAction(eng::MoveTo::create(2.0f, eng::Vec2(-100, h / 2 + 400)));
     butterfly = fly;
+
+    fitHeaderToWindow(seek<eng::Node>(root.get(), "imgLogo"), top.get());
+}
+
+void TopScene::fitHeaderToWindow(eng::Node* logo, eng::Node* animation) {
+    const float h = winSize().height;
+    if (h >= 1136 || h <= kHeaderBottom) {
+        return;
+    }
+    const float scale = (h - kHeaderBottom) / (1136 - kHeaderBottom);
+    // The root hangs from the window's top, so its y = 1136 is the top edge: a node that stood
+    // `below` the top on the design stands `below * scale` under it now.
+    auto shrink = [scale](eng::Node* node, eng::Vec2 onDesign) {
+        node->setPosition(
+            eng::Vec2(320 + (onDesign.x - 320) * scale, 1136 - (1136 - onDesign.y) * scale));
+        node->setScale(node->getScaleX() * scale, node->getScaleY() * scale);
+    };
+    for (eng::Node* node : {logo, animation}) {
+        if (node) {
+            shrink(node, node->getPosition());
+        }
+    }
 }
 
 void TopScene::onEnterTransitionDidFinish() {

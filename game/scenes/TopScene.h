@@ -8,6 +8,9 @@
 class TopScene : public Common {
 public:
     static eng::ScenePtr createScene();
+    // Where, in design units, the header's art (the logo above, the clothesline and the camera
+    // of the animation below it) ends above the menu panels.
+    static constexpr float kHeaderBottom = 506;
 
     TopScene();
     bool init();
@@ -16,6 +19,10 @@ public:
 private:
     void createLayout();
     void createAnimations();
+    // On a window shorter than the design the panels rise with the bottom edge and would cover
+    // the camera: the logo and the animation shrink about the window's top centre instead, just
+    // enough for the header to end where it ends on the design.
+    void fitHeaderToWindow(eng::Node* logo, eng::Node* animation);
     void bindButtons();
     // Every fourth launch or so, until the player has opened the store page once.
     void showReviewPrompt();

@@ -185,4 +185,32 @@ TEST_F(TopSceneTest, BothPanelsRiseByWhatAShortWindowLacks) {
     }
 }
 
+// The header hangs from the top with the layout on every window; a short one shrinks it.
+TEST_F(TopSceneTest, OnAShortWindowTheHeaderShrinksAboutTheTopAndEndsAboveThePanels) {
+    const float shortScale = (960 - TopScene::kHeaderBottom) / (1136 - TopScene::kHeaderBottom);
+    const struct {
+        float height;
+        float scale;
+    } cases[] = {{960, shortScale}, {1136, 1}, {1386, 1}};
+    auto authored = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Top.json");
+    const float logoOnDesign =
+        eng::ui::Helper::find<eng::ui::Widget>(authored.get(), "imgLogo")->getPositionY();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "height " << c.height);
+        ASSERT_NE(boot<TopScene>("top", 640, c.height), nullptr);
+        eng::Node* logo = widget("imgLogo");
+        eng::Node* animation = eng::ui::Helper::find<eng::Node>(layer, "TopAnimation");
+        ASSERT_NE(animation, nullptr);
+        EXPECT_FLOAT_EQ(logo->getScale(), c.scale);
+        EXPECT_FLOAT_EQ(animation->getScale(), c.scale);
+        // About the window's top: what stood d below it on the design stands d * scale below.
+        EXPECT_NEAR(logo->getPositionY(), 1136 - (1136 - logoOnDesign) * c.scale, 1e-3);
+        EXPECT_NEAR(animation->getPositionY(), 1136 - (1136 - 568) * c.scale, 1e-3);
+        // The header's art ends above the menu panels' top.
+        const eng::Vec2 artBottom =
+            animation->convertToWorldSpace(eng::Vec2(320, TopScene::kHeaderBottom));
+        EXPECT_GE(artBottom.y + 1e-3f, worldBox(widget("mainBtn")).maxY());
+    }
+}
+
 }  // namespace
