@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
 #include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/SceneId.h"
@@ -144,6 +145,22 @@ void Common::changeScene(int sceneId, const std::string& name) {
 void Common::positionFillDefference(eng::Node* node) {
     node->setAnchorPoint(eng::Vec2(0, 1));
     node->setPosition(eng::Vec2(0, winSize().height));
+
+    // A tall phone would otherwise show a black band under every screen.
+    auto* layout = dynamic_cast<eng::ui::Layout*>(node);
+    const float band = winSize().height - node->getContentSize().height;
+    if (!layout || band <= 0 ||
+        layout->getBackGroundColorType() != eng::ui::Layout::BackGroundColorType::SOLID) {
+        return;
+    }
+    auto fill = eng::ui::Layout::create();
+    fill->setName("fillBelow");
+    fill->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
+    fill->setBackGroundColor(layout->getBackGroundColor());
+    fill->setBackGroundColorOpacity(layout->getBackGroundColorOpacity());
+    fill->setContentSize(eng::Size(node->getContentSize().width, band));
+    fill->setPosition(eng::Vec2(0, -band));
+    layout->addChild(fill, kBehindEverything);
 }
 
 void Common::fitRowsToWindow(eng::Node* root, const std::vector<std::string>& rows) {

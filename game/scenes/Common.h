@@ -58,8 +58,11 @@ public:
     static eng::ValueMap getSettings();
     // Observer of "replace_top": back to the top scene.
     void replaceTop();
-    // Hangs a 640 x 1136 layout from the window's top-left corner.
+    // Hangs a 640 x 1136 layout from the window's top-left corner. On a taller window the
+    // layout's solid background carries on below it to the bottom edge ("fillBelow").
     static void positionFillDefference(eng::Node* node);
+    // The z order of what a layer puts behind all of its layout.
+    static constexpr int kBehindEverything = -1000;
     // Room a list keeps below its last row on a short window (a bottom banner fits there).
     static constexpr float kListBottomMargin = 64;
     // A list hung from the top runs off the bottom of a window shorter than the design: there

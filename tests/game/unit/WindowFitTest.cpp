@@ -1,25 +1,28 @@
-// The title list and the key shop's doors on windows of any height: on a short one the rows
-// shrink about the list's top so the last ends above the bottom margin; elsewhere nothing moves.
+// The menus on windows of any height: on a short one the title list and the key shop's doors
+// shrink about the list's top so the last row ends above the bottom margin; on a tall one every
+// screen's background carries on down to the bottom edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "MenuFixture.h"
 #include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
+#include "game/app/GameManager.h"
 #include "game/scenes/ShopScene.h"
 #include "game/scenes/TitleScene.h"
 
 namespace {
 
-class ListFitTest : public MenuFixture {
+class WindowFitTest : public MenuFixture {
 protected:
     eng::Rect onScreen(const std::string& name) {
         return worldBox(eng::ui::Helper::find<eng::Node>(layer, name));
     }
 };
 
-TEST_F(ListFitTest, EveryRowIsOnScreenAboveTheMarginInOrderAndUnchangedOnATallWindow) {
+TEST_F(WindowFitTest, EveryRowIsOnScreenAboveTheMarginInOrderAndUnchangedOnATallWindow) {
     struct Case {
         const char* scene;
         const char* layout;
@@ -63,7 +66,7 @@ TEST_F(ListFitTest, EveryRowIsOnScreenAboveTheMarginInOrderAndUnchangedOnATallWi
     }
 }
 
-TEST_F(ListFitTest, TheLastTitleOpensFromAShortWindow) {
+TEST_F(WindowFitTest, TheLastTitleOpensFromAShortWindow) {
     for (int s = 21; s <= 25; ++s) {
         store()->setBoolForKey("stage_clear" + std::to_string(s), true);
     }
@@ -72,6 +75,32 @@ TEST_F(ListFitTest, TheLastTitleOpensFromAShortWindow) {
     tap(titles->titleButton(5));
     seconds(0.2f);
     EXPECT_NE(titles->detail().root(), nullptr);
+}
+
+TEST_F(WindowFitTest, OnATallWindowEachScreensBackgroundReachesTheBottomEdge) {
+    for (const char* name : {"top", "stage_select", "title", "shop", "detail", "play"}) {
+        for (float height : {1136.0f, 1386.0f}) {
+            SCOPED_TRACE(testing::Message() << name << " at height " << height);
+            GameManager::getInstance()->stage = 1;
+            ASSERT_NE(boot<Common>(name, 640, height), nullptr);
+            auto root = layer->layoutRoot.lock();
+            ASSERT_NE(root, nullptr);
+            auto* fill = dynamic_cast<eng::ui::Layout*>(
+                eng::ui::Helper::find<eng::Node>(root.get(), "fillBelow"));
+            if (height <= 1136) {
+                EXPECT_EQ(fill, nullptr);
+                continue;
+            }
+            ASSERT_NE(fill, nullptr);
+            auto* own = dynamic_cast<eng::ui::Layout*>(root.get());
+            ASSERT_NE(own, nullptr);
+            EXPECT_EQ(fill->getBackGroundColor(), own->getBackGroundColor());
+            const eng::Rect band = worldBox(fill);
+            EXPECT_NEAR(band.minY(), 0, 1e-3);
+            EXPECT_NEAR(band.maxY(), worldBox(root.get()).minY(), 1e-3);
+            EXPECT_NEAR(band.size.width, 640, 1e-3);
+        }
+    }
 }
 
 }  // namespace
