@@ -145,10 +145,15 @@ void Common::changeScene(int sceneId, const std::string& name) {
 void Common::positionFillDefference(eng::Node* node) {
     node->setAnchorPoint(eng::Vec2(0, 1));
     node->setPosition(eng::Vec2(0, winSize().height));
+    fillBelow(node);
+}
 
+void Common::fillBelow(eng::Node* node) {
     // A tall phone would otherwise show a black band under every screen.
     auto* layout = dynamic_cast<eng::ui::Layout*>(node);
-    const float band = winSize().height - node->getContentSize().height;
+    // The layer stands at the window's origin, so the layout's bottom in the layer is the
+    // height of the band the window shows below it.
+    const float band = node->getBoundingBox().minY();
     if (!layout || band <= 0 ||
         layout->getBackGroundColorType() != eng::ui::Layout::BackGroundColorType::SOLID) {
         return;

@@ -58,9 +58,12 @@ public:
     static eng::ValueMap getSettings();
     // Observer of "replace_top": back to the top scene.
     void replaceTop();
-    // Hangs a 640 x 1136 layout from the window's top-left corner. On a taller window the
-    // layout's solid background carries on below it to the bottom edge ("fillBelow").
+    // Hangs a 640 x 1136 layout from the window's top-left corner, filled below (fillBelow).
     static void positionFillDefference(eng::Node* node);
+    // For a layout of a layer at the window's origin that ends above the window's bottom edge
+    // (hung from the top of a taller window): its solid background carries on below it to that
+    // edge (a child "fillBelow"). Nothing happens otherwise.
+    static void fillBelow(eng::Node* node);
     // The z order of what a layer puts behind all of its layout.
     static constexpr int kBehindEverything = -1000;
     // Room a list keeps below its last row on a short window (a bottom banner fits there).

@@ -105,6 +105,7 @@ void ResultView::create(Common& layer, bool success) {
 
     // The panel sits on the window's bottom edge.
     root->setPositionY(root->getPositionY() - (1136 - Common::winSize().height));
+    Common::fillBelow(root.get());  // the dim covers a tall window whole
     layer.addChild(root, kZ, kTag);
     root->setCascadeOpacityEnabled(true);
     root->setOpacity(0);

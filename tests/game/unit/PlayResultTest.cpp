@@ -184,6 +184,9 @@ TEST_P(PlayResultFitTest, TheViewSitsOnTheWindowsBottomEdgeAndCoversThePicture) 
     const eng::Rect picture = play->getChildByTag(AhaPicture::kTag)->getBoundingBox();
     EXPECT_LE(view.minY(), picture.minY());
     EXPECT_GE(view.maxY(), picture.maxY());
+    // Its dim reaches the window's bottom edge, on a tall window through its fill below.
+    eng::Node* fill = eng::ui::Helper::find<eng::Node>(resultView(), "fillBelow");
+    EXPECT_LE(fill ? worldBox(fill).minY() : worldBox(resultView()).minY(), 1e-3);
     // The card hides the play's own buttons whole: none peeks out beside or below it.
     const eng::Rect card = worldBox(eng::ui::Helper::find<eng::Node>(resultView(), "imgCard"));
     for (const char* name : {"btnReplay", "btnDetail"}) {
@@ -200,11 +203,13 @@ TEST_P(PlayResultFitTest, TheViewSitsOnTheWindowsBottomEdgeAndCoversThePicture) 
     EXPECT_TRUE(effects().empty()) << "the view takes the touch";
 }
 
-// 640 x 960 is 960 units high, 720 x 1280 is 1138 (fixed width), 768 x 1024 is letterboxed.
+// 640 x 960 is 960 units high, 720 x 1280 is 1138 (fixed width), 640 x 1386 a 19.5:9 phone,
+// 768 x 1024 is letterboxed.
 INSTANTIATE_TEST_SUITE_P(Windows, PlayResultFitTest,
                          ::testing::Values(FitCase{"Design", 640, 1136, 0},
                                            FitCase{"Short", 640, 960, -176},
                                            FitCase{"Tall", 720, 1280, 2},
+                                           FitCase{"Phone", 640, 1386, 250},
                                            FitCase{"Tablet", 768, 1024, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
