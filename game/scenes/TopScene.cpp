@@ -130,15 +130,14 @@ void TopScene::fitHeaderToWindow(eng::Node* logo, eng::Node* animation) {
     const float scale = (h - kHeaderBottom) / (1136 - kHeaderBottom);
     // The root hangs from the window's top, so its y = 1136 is the top edge: a node that stood
     // `below` the top on the design stands `below * scale` under it now.
-    auto shrink = [scale](eng::Node* node, eng::Vec2 onDesign) {
+    for (eng::Node* node : {logo, animation}) {
+        if (!node) {
+            continue;
+        }
+        const eng::Vec2 onDesign = node->getPosition();
         node->setPosition(
             eng::Vec2(320 + (onDesign.x - 320) * scale, 1136 - (1136 - onDesign.y) * scale));
         node->setScale(node->getScaleX() * scale, node->getScaleY() * scale);
-    };
-    for (eng::Node* node : {logo, animation}) {
-        if (node) {
-            shrink(node, node->getPosition());
-        }
     }
 }
 
