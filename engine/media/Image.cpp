@@ -128,6 +128,14 @@ void jpegEmitMessage(j_common_ptr cinfo, int level) {
     jpegErrorExit(cinfo);
 }
 
+// Errors jump back to the caller's setjmp, damaged-data warnings end the decode (above).
+void useJpegErrors(jpeg_decompress_struct& cinfo, JpegErrors& errors) {
+    std::memset(&errors, 0, sizeof(errors));
+    cinfo.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jpegErrorExit;
+    errors.base.emit_message = jpegEmitMessage;
+}
+
 void logJpegFailure(const std::string& name, const JpegErrors& errors) {
     if (errors.warning) {
         // Most of these already begin "Corrupt JPEG data: ".
@@ -243,10 +251,7 @@ bool Image::readInfo(const std::string& fullPath, Info& out) {
         case Format::Jpeg: {
             jpeg_decompress_struct cinfo;
             JpegErrors errors;
-            std::memset(&errors, 0, sizeof(errors));
-            cinfo.err = jpeg_std_error(&errors.base);
-            errors.base.error_exit = jpegErrorExit;
-            errors.base.emit_message = jpegEmitMessage;
+            useJpegErrors(cinfo, errors);
             if (setjmp(errors.jump) != 0) {
                 logJpegFailure(fullPath, errors);
                 jpeg_destroy_decompress(&cinfo);
@@ -361,10 +366,7 @@ bool Image::decodeJpeg(const Source& source, const std::string& name, Channels c
     std::vector<uint8_t> row;
     jpeg_decompress_struct cinfo;
     JpegErrors errors;
-    std::memset(&errors, 0, sizeof(errors));
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = jpegErrorExit;
-    errors.base.emit_message = jpegEmitMessage;
+    useJpegErrors(cinfo, errors);
 
     if (setjmp(errors.jump) != 0) {
         logJpegFailure(name, errors);
