@@ -68,8 +68,8 @@ void SdlWindow::setDefaultShape(const Size& shape) {
 Size SdlWindow::fitToDisplay(const Size& usablePoints, const Size& shape) {
     const float usableW = usablePoints.width;
     const float usableH = usablePoints.height;
-    const float shapeW = shape.width > 0 ? shape.width : kDesignWidth;
-    const float shapeH = shape.height > 0 ? shape.height : kDesignHeight;
+    const float shapeW = shape.width;
+    const float shapeH = shape.height;
     if (!(std::isfinite(usableW) && std::isfinite(usableH) && usableW > 0 && usableH > 0)) {
         // The display could not be measured; half the shape fits almost anything.
         return Size(std::max(std::floor(shapeW / 2), static_cast<float>(kMinWidth)),

@@ -80,8 +80,8 @@ public:
     // director is left running: ending it is the host's call.
     int runLoop(Application& app);
 
-    // The largest window of `shape` (the design's by default) within kDisplayShare of the
-    // usable display area, in points, never below the minimum.
+    // The largest window of `shape` (positive; the design's by default) within kDisplayShare of
+    // the usable display area, in points, never below the minimum.
     static Size fitToDisplay(const Size& usablePoints,
                              const Size& shape = Size(kDesignWidth, kDesignHeight));
     // "768x1024" (the host's --window flag) into a size. False with a log line for anything
