@@ -1,6 +1,8 @@
 // TexturePreloader: one worker thread, started when there is work and ending when there is none,
-// so an idle game holds no thread.
+// so an idle game holds no thread; where no thread can start, the caller decodes.
 #include "engine/media/TexturePreloader.h"
+
+#include <system_error>
 
 namespace eng {
 
@@ -16,16 +18,26 @@ TexturePreloader::~TexturePreloader() {
 }
 
 void TexturePreloader::add(std::shared_ptr<TextureDecode> decode, Done done) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.emplace_back(std::move(decode), std::move(done));
-    if (!working_) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.emplace_back(std::move(decode), std::move(done));
+        if (working_) {
+            return;
+        }
         // The last worker ran dry and is ending (or has ended): a new one takes over.
         if (worker_.joinable()) {
             worker_.join();
         }
         working_ = true;
-        worker_ = std::thread([this] { work(); });
+        try {
+            worker_ = std::thread([this] { work(); });
+            return;
+        } catch (const std::system_error&) {
+            // No threads here (the browser build): the caller's thread does the work now, so
+            // the decode is ready as soon as add returns, just as a worker would have made it.
+        }
     }
+    work();
 }
 
 void TexturePreloader::work() {
