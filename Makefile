@@ -4,7 +4,8 @@ SANITIZE ?= build-sanitize
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test sanitize bench clean format format-check tidy assets run
+.PHONY: all deps configure test sanitize bench clean format format-check tidy assets run \
+        web-deps web web-run web-test web-bench
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -54,6 +55,34 @@ run: assets
 		echo "make run: the demo played; see $(BUILD)/demo/ for its events and screenshots"; \
 	fi
 
+# The browser build (docs/web.md): the same game in build-web/www/, by Debian's emscripten, with
+# the libraries and the test's browser driver that scripts/web-deps.sh installs.
+WEB      ?= build-web
+WEB_PORT ?= 8640
+web-deps:
+	JOBS=$(JOBS) bash scripts/web-deps.sh
+
+web: assets web-deps
+	@test -f $(WEB)/CMakeCache.txt || (. scripts/web-env.sh && cmake -S . -B $(WEB) \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/WebToolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+		-DAHA_BENCH=OFF -DAHA_WEB_PACK=$(abspath $(BUILD))/assets $(CMAKE_FLAGS))
+	. scripts/web-env.sh && cmake --build $(WEB) -j $(JOBS) --target aha_web
+	@echo "make web: the page is in $(WEB)/www/ (make web-run serves it)"
+
+# Serves the page on 127.0.0.1 with the headers that cross-origin isolation needs.
+web-run: web
+	python3 web/serve.py --port $(WEB_PORT) $(WEB)/www
+
+# Plays stage 1 in headless Chromium by touches, checks the save across a reload, and leaves
+# screenshots in $(WEB)/test/.
+web-test: web
+	node web/test/web-test.mjs --www $(WEB)/www --out $(WEB)/test
+
+# Download size, time to the splash's first frame against a minimal SDL page, a play frame.
+web-bench: web
+	. scripts/web-env.sh && cmake --build $(WEB) -j $(JOBS) --target web_bench_anchor
+	node web/test/web-bench.mjs --www $(WEB)/www --anchor $(WEB)/bench-anchor --out $(WEB)/test
+
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
@@ -66,4 +95,4 @@ tidy: deps configure
 	bash scripts/tidy.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE)
+	rm -rf $(BUILD) $(SANITIZE) $(WEB)/CMakeCache.txt $(WEB)/www
