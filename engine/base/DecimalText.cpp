@@ -18,7 +18,6 @@ namespace eng {
 
 namespace {
 
-#if !ENG_FLOAT_CHARCONV
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -69,9 +68,12 @@ DecimalRead readWithStrtod(const char* first, const char* last, T& value) {
     }
     const std::string text(first, end);
     errno = 0;
-    const T parsed = sizeof(T) == sizeof(float) ? static_cast<T>(std::strtof(text.c_str(), nullptr))
-                                                : static_cast<T>(std::strtod(text.c_str(), nullptr));
-    if (errno == ERANGE) {
+    const T parsed = sizeof(T) == sizeof(float)
+                         ? static_cast<T>(std::strtof(text.c_str(), nullptr))
+                         : static_cast<T>(std::strtod(text.c_str(), nullptr));
+    // strtod also says ERANGE for a subnormal result, which from_chars reads without
+    // complaint; only overflow and underflow to zero are out of range.
+    if (errno == ERANGE && (parsed == 0 || std::isinf(parsed))) {
         return {end, std::errc::result_out_of_range};
     }
     value = parsed;
@@ -147,14 +149,22 @@ std::string writeWithSnprintf(T v, bool fixed) {
         return std::signbit(v) ? "-0" : "0";
     }
     const std::string e = shortestExponent(v);
-    const std::string asFixed = exponentToFixed(e);
+    // A whole number is written out in full, every digit exact (1e22 as
+    // "10000000000000000000000" but 1e23 as "99999999999999991611392"), as to_chars does.
+    std::string asFixed;
+    if (std::fabs(v) >= 1 && std::floor(v) == v) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+        asFixed = buf;
+    } else {
+        asFixed = exponentToFixed(e);
+    }
     if (fixed) {
         return asFixed;
     }
     const std::string asExponent = tidyExponent(e);
     return asExponent.size() < asFixed.size() ? asExponent : asFixed;
 }
-#endif
 
 }  // namespace
 
@@ -181,6 +191,21 @@ std::string writeShortest(float v, bool fixed) {
 }
 #else
 DecimalRead readDecimal(const char* first, const char* last, double& value) {
+    return portable::readDecimal(first, last, value);
+}
+DecimalRead readDecimal(const char* first, const char* last, float& value) {
+    return portable::readDecimal(first, last, value);
+}
+std::string writeShortest(double v, bool fixed) {
+    return portable::writeShortest(v, fixed);
+}
+std::string writeShortest(float v, bool fixed) {
+    return portable::writeShortest(v, fixed);
+}
+#endif
+
+namespace portable {
+DecimalRead readDecimal(const char* first, const char* last, double& value) {
     return readWithStrtod(first, last, value);
 }
 DecimalRead readDecimal(const char* first, const char* last, float& value) {
@@ -192,6 +217,6 @@ std::string writeShortest(double v, bool fixed) {
 std::string writeShortest(float v, bool fixed) {
     return writeWithSnprintf(v, fixed);
 }
-#endif
+}  // namespace portable
 
 }  // namespace eng

@@ -24,4 +24,12 @@ DecimalRead readDecimal(const char* first, const char* last, float& value);
 std::string writeShortest(double v, bool fixed);
 std::string writeShortest(float v, bool fixed);
 
+// The stand-in itself, on every platform, so tests can hold it against the standard library.
+namespace portable {
+DecimalRead readDecimal(const char* first, const char* last, double& value);
+DecimalRead readDecimal(const char* first, const char* last, float& value);
+std::string writeShortest(double v, bool fixed);
+std::string writeShortest(float v, bool fixed);
+}  // namespace portable
+
 }  // namespace eng

@@ -98,7 +98,26 @@ size_t TextureCache::preloadAsync(MainThreadQueue& queue) {
         });
         ++queued;
     }
+    if (queued > 0 && preloader_.hasNoThreads()) {
+        // Not at the very next drain: the frame that asked (the splash's first) shows first.
+        std::weak_ptr<int> alive = alive_;
+        queue.post([this, &queue, alive] {
+            if (!alive.expired()) {
+                pumpPreloads(queue);
+            }
+        });
+    }
     return queued;
+}
+
+void TextureCache::pumpPreloads(MainThreadQueue& queue) {
+    // One decode a drain (a drain a frame), so the frames keep coming while the sheets decode.
+    std::weak_ptr<int> alive = alive_;
+    queue.post([this, &queue, alive] {
+        if (!alive.expired() && preloader_.runOne()) {
+            pumpPreloads(queue);
+        }
+    });
 }
 
 void TextureCache::finishPreloads() {

@@ -37,7 +37,8 @@ public:
     // to `queue` and taken by its texture when the queue is drained (pixels reach the textures
     // and the renderer only on the main thread); a texture needed before its result came decodes
     // at that moment on the main thread, or waits for the decode under way. Returns how many
-    // were queued. The queue must outlive the cache.
+    // were queued. Where no thread can start (the browser build), the decodes run on the main
+    // thread instead, one at each drain of `queue`. The queue must outlive the cache.
     size_t preloadAsync(MainThreadQueue& queue);
     // Blocks until the worker has decoded everything queued; the results still come through
     // the queue (tests, tools, a benchmark between runs).
@@ -69,11 +70,14 @@ private:
         const std::string& key) const;
 
     Texture2DPtr add(const std::string& path, bool decodeNow);
+    // Without a worker thread: the next preload decodes at the queue's next drain.
+    void pumpPreloads(MainThreadQueue& queue);
 
     std::unordered_map<std::string, Texture2DPtr> textures_;
     // The textures of addImageLazy in the order they came, for the preloader.
     std::vector<std::weak_ptr<Texture2D>> lazy_;
     size_t decodesBefore_ = Texture2D::getDecodesSoFar();
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // queued pumps check it
     // Last, so it stops (and its worker is joined) before anything else goes.
     TexturePreloader preloader_;
 };
