@@ -59,13 +59,15 @@ run: assets
 # the libraries and the test's browser driver that scripts/web-deps.sh installs.
 WEB      ?= build-web
 WEB_PORT ?= 8640
+WEB_DEPS  = $(abspath $(WEB))/deps
 web-deps:
-	JOBS=$(JOBS) bash scripts/web-deps.sh
+	JOBS=$(JOBS) WEB_DEPS=$(WEB_DEPS) bash scripts/web-deps.sh
 
 web: assets web-deps
 	@test -f $(WEB)/CMakeCache.txt || (. scripts/web-env.sh && cmake -S . -B $(WEB) \
 		-DCMAKE_TOOLCHAIN_FILE=cmake/WebToolchain.cmake -DCMAKE_BUILD_TYPE=Release \
-		-DAHA_BENCH=OFF -DAHA_WEB_PACK=$(abspath $(BUILD))/assets $(CMAKE_FLAGS))
+		-DAHA_BENCH=OFF -DAHA_WEB_PACK=$(abspath $(BUILD))/assets -DAHA_WEB_PREFIX=$(WEB_DEPS)/prefix \
+		$(CMAKE_FLAGS))
 	. scripts/web-env.sh && cmake --build $(WEB) -j $(JOBS) --target aha_web
 	@echo "make web: the page is in $(WEB)/www/ (make web-run serves it)"
 

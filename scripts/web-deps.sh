@@ -21,6 +21,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm comes with a node from elsewhere; Debian's node needs Debian's npm.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "web-deps.sh: these packages are missing and installing them needs root: ${missing[*]}" >&2

@@ -14,7 +14,34 @@ EM_JS(void, aha_wait_animation_frame, (), {
     Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
 });
 
+// What the frames cost since the last reset, for make web-bench: the C++ side of a frame (input,
+// the game's step, drawing and the present), not the browser's compositing.
+struct FrameCost {
+    int count = 0;
+    double totalMs = 0;
+    double maxMs = 0;
+};
+FrameCost gFrameCost;
+
 }  // namespace
+
+// Writes {count, meanMs, maxMs} to Module.ahaFrameStats and, with `reset`, starts again.
+extern "C" EMSCRIPTEN_KEEPALIVE void aha_web_frame_stats(int reset) {
+    const FrameCost& c = gFrameCost;
+    // (No commas inside the JavaScript: the macro would split its argument there.)
+    EM_ASM(
+        {
+            var stats = {};
+            stats.count = $0;
+            stats.meanMs = $1;
+            stats.maxMs = $2;
+            Module.ahaFrameStats = stats;
+        },
+        c.count, c.count > 0 ? c.totalMs / c.count : 0.0, c.maxMs);
+    if (reset != 0) {
+        gFrameCost = FrameCost();
+    }
+}
 
 namespace aha {
 
@@ -32,7 +59,12 @@ bool WebRunner::open(eng::Application& app) {
 
 void WebRunner::step() {
     if (window_.isOpen()) {
+        const double start = emscripten_get_now();
         window_.runFrame();
+        const double ms = emscripten_get_now() - start;
+        ++gFrameCost.count;
+        gFrameCost.totalMs += ms;
+        gFrameCost.maxMs = ms > gFrameCost.maxMs ? ms : gFrameCost.maxMs;
         afterFrame();
     }
 }

@@ -121,6 +121,18 @@ void WebSession::installHost() {
     host_->install();
 }
 
+void WebSession::markFirstSplashFrame() {
+    if (splashShown_) {
+        return;
+    }
+    const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (scene != nullptr && scene->getName() == "splash") {
+        splashShown_ = true;
+        // On the page's clock, from the start of its load: make web-bench's figure.
+        EM_ASM({ Module.ahaFirstFrame = performance.now(); });
+    }
+}
+
 void WebSession::scriptDone(bool ok, int line, const std::string& message) {
     if (!ok) {
         std::cerr << line << ": " << message << "\n";
@@ -148,6 +160,7 @@ int WebSession::run() {
         events_.tick();
         scenes_->check();
         storage_->afterFrame();
+        markFirstSplashFrame();
     });
     if (!app_->launch()) {
         scriptDone(false, 0, "the game did not start");
@@ -157,11 +170,9 @@ int WebSession::run() {
 
     if (script_) {
         ScriptDriver driver(frames_, events_, app_.get());
-        driver.setHostControls({[this] { host_->movieWatched(); },
-                                [this] { host_->shareReturned(); },
-                                [this](const eng::Value& payload) {
-                                    host_->notificationOpened(payload);
-                                }});
+        driver.setHostControls(
+            {[this] { host_->movieWatched(); }, [this] { host_->shareReturned(); },
+             [this](const eng::Value& payload) { host_->notificationOpened(payload); }});
         driver.setPackDir(kPackDir);
         const ScriptDriver::Outcome outcome = driver.run(*script_);
         scriptDone(outcome.ok, outcome.line, outcome.message);

@@ -50,6 +50,8 @@ private:
     void installHost();
     // Reports the script's outcome to the page (Module.ahaScriptDone).
     void scriptDone(bool ok, int line, const std::string& message);
+    // Notes on the page when the splash's first frame has been drawn (Module.ahaFirstFrame).
+    void markFirstSplashFrame();
 
     Options options_;
     std::optional<Script> script_;
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<GameApp> app_;
     WebRunner frames_;
+    bool splashShown_ = false;
 };
 
 }  // namespace aha

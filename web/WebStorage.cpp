@@ -50,8 +50,7 @@ void WebStorage::afterFrame() {
 void WebStorage::persisted(bool ok) {
     if (ok) {
         if (failures_ > 0) {
-            eng::log("web: progress saved in the browser again after %d failed copies",
-                     failures_);
+            eng::log("web: progress saved in the browser again after %d failed copies", failures_);
         }
         failures_ = 0;
         events_.add("persist", {{"result", "ok"}});

@@ -90,6 +90,8 @@ async function main() {
     // 1. The first start and stage 1.
     let page = context.pages()[0] || await context.newPage();
     watch(page, 'first');
+    const adRequests = [];
+    page.on('request', (r) => { if (r.url().includes('/orvex/')) adRequests.push({ url: r.url(), headers: r.headers() }); });
     const first = await runScript(page, base, query + 'stage1.aha', 300);
     check(first.ok, `stage 1 played by the script${first.ok ? '' : ` (line ${first.line}: ${first.message})`}`);
     await page.screenshot({ path: path.join(out, 'clear-640x1136.png') });
@@ -98,9 +100,37 @@ async function main() {
     check(/"key":"stage_clear1","value":true/.test(events), 'the clear went into the store');
     check(/"kind":"http".*"result":"ok"/.test(events), 'the ad configuration came through fetch');
     check(/"method":"loadBannerAd"/.test(events), 'the host heard the banner call');
+    // The ad configuration's request: credentials in the header, never in the URL.
+    const ad = adRequests[0];
+    const basic = 'Basic ' + Buffer.from('orvex:changeme').toString('base64');
+    check(ad && ad.headers.authorization === basic && !new URL(ad.url).username &&
+      !ad.url.includes('changeme') && /[?&]unique_id=[0-9a-f]+&platform_id=2&version_no=1\.0\.0$/.test(ad.url),
+    `the ad request carries its credentials in a header and an escaped query (${ad ? ad.url : 'none seen'})`);
     await page.waitForFunction(() => Module.ahaPersistState.done > 0 && !Module.ahaPersistState.running,
       null, { timeout: 10000 });
     check(await page.evaluate(() => Module.ahaPersistState.failures === 0), 'every flush was saved in IndexedDB');
+
+    // A copy the browser refuses is reported on the page and in the event log, and tried again.
+    await page.evaluate(() => {
+      const syncfs = FS.syncfs;
+      let refuse = true;
+      FS.syncfs = function (populate, callback) {
+        if (!populate && refuse) {
+          refuse = false;
+          setTimeout(() => callback(new Error('QuotaExceededError (simulated)')), 0);
+          return;
+        }
+        return syncfs.apply(this, arguments);
+      };
+      Module.ahaPersist();
+    });
+    await page.waitForFunction(() => Module.ahaPersistState.failures === 1, null, { timeout: 5000 });
+    check(await page.isVisible('#notice'), 'a refused copy shows the notice');
+    await page.waitForFunction(() => Module.ahaPersistState.failures === 0 && !Module.ahaPersistState.running,
+      null, { timeout: 10000 });
+    const persisted = (await page.evaluate(() => Module.ahaEvents())).split('\n').filter((l) => l.includes('"kind":"persist"'));
+    check(persisted.some((l) => l.includes('"failed"')) && persisted[persisted.length - 1].includes('"ok"') &&
+      !(await page.isVisible('#notice')), 'the refused copy was reported and the retry saved it');
 
     // 2. A reload, and 3. a closed tab and a new one: the clear is still there, and a real touch
     // on the Play button reaches the game.
