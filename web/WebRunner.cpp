@@ -1,5 +1,6 @@
 #include "web/WebRunner.h"
 
+#include <SDL_hints.h>
 #include <emscripten/emscripten.h>
 
 #include "desktop/HostScreen.h"
@@ -52,6 +53,9 @@ WebRunner::WebRunner() {
 }
 
 bool WebRunner::open(eng::Application& app) {
+    // SDL would yield to the browser inside every present of an Asyncify build; the frames
+    // already end there, and a yield in the middle of one would only split it.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     window_.setApplication(&app);
     startMs_ = emscripten_get_now();
     return window_.open();
