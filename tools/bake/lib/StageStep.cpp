@@ -12,6 +12,7 @@
 #include "tools/bake/lib/ArtRegistry.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/ChangeAnalysis.h"
+#include "tools/bake/lib/ColourBlindView.h"
 #include "tools/bake/lib/JpegWriter.h"
 #include "tools/bake/lib/PhotoCrop.h"
 #include "tools/bake/lib/PlistWriter.h"
@@ -73,7 +74,8 @@ struct Stage {
     Photo shownAfter;       // the after photo as drawn: the decoded overlay over shownBefore
     PixelBox overlay;       // where the overlay lies in the picture
     ChangeAnalysis change;  // of the pictures as the game shows them
-    std::string error;      // the first fault, already naming the recipe
+    ColourBlindSurvival colourBlind;  // of the change, as a red-green colour-blind eye sees it
+    std::string error;                // the first fault, already naming the recipe
 };
 
 bool readIntPair(const json& v, int& a, int& b) {
@@ -354,6 +356,13 @@ Value storyScenario(const StageRecipe& recipe, int navi) {
     return Value(std::move(lines));
 }
 
+// A share as a whole percentage ("48").
+std::string percent(double share) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f", share * 100);
+    return text;
+}
+
 std::string replaceStage(std::string text, int n) {
     const auto at = text.find("{n}");
     if (at != std::string::npos) {
@@ -375,6 +384,7 @@ public:
     bool packBeforePhotos();
     bool packAfterOverlays();
     bool measureChanges();
+    bool seenByEveryEye(Stage& stage);
     bool drawDetailPrints();
     bool drawSharePictures();
     bool extendSettings();
@@ -598,9 +608,28 @@ bool StageBake::measureChanges() {
         if (!stage.change.ok) {
             ctx_.fail(stage.recipe.file + ": " + stage.change.error);
             good = false;
+            continue;
         }
+        good = seenByEveryEye(stage) && good;
     }
     return good;
+}
+
+// A player who cannot tell red from green must still see the change: enough of its strength
+// has to survive a simulated deuteranopia and protanopia, which in practice asks for a change
+// of brightness beside any change of hue.
+bool StageBake::seenByEveryEye(Stage& stage) {
+    stage.colourBlind = colourBlindSurvival(stage.shownBefore, stage.shownAfter, stage.change.mask);
+    if (stage.colourBlind.weakest() >= kMinColourBlindSurvival) {
+        return true;
+    }
+    ctx_.fail(stage.recipe.file + ": a red-green colour-blind player sees too little of the " +
+              "change: " + percent(stage.colourBlind.deuteranopia) + " % of its strength " +
+              "survives deuteranopia and " + percent(stage.colourBlind.protanopia) +
+              " % protanopia (at least " + percent(kMinColourBlindSurvival) +
+              " % is needed); give the change a brightness component (a value below or above 1, "
+              "or an exposure)");
+    return false;
 }
 
 bool StageBake::drawDetailPrints() {
@@ -712,7 +741,8 @@ void StageBake::noteChanges() const {
         char share[32];
         std::snprintf(share, sizeof share, "%.2f", stage.change.share * 100);
         ctx_.note("stage " + std::to_string(stage.recipe.number) + ": change " + share +
-                  " %, cells " + cells);
+                  " %, cells " + cells + ", red-green eyes see " +
+                  percent(stage.colourBlind.weakest()) + " %");
     }
 }
 
@@ -720,7 +750,7 @@ void StageBake::noteChanges() const {
 
 std::string StageStep::version() const {
     // The share pictures draw Mina with the art routines, so a change there rebakes them too.
-    return std::string("stages-4/art-") + ArtRegistry::kVersion;
+    return std::string("stages-5/art-") + ArtRegistry::kVersion;
 }
 
 std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {
