@@ -31,6 +31,24 @@ TEST(CommandLineTest, BadCommandLinesExitWithTwoAndSayWhy) {
     }
 }
 
+TEST(CommandLineTest, AnAdConfigurationThatCannotBeReadChangesNothingOnDisk) {
+    AhaRun aha;
+    std::filesystem::create_directories(aha.scratch("folder.json"));
+    const std::string data = aha.scratch("new-data");
+    const std::string events = aha.scratch("events.jsonl");
+    for (const std::string& file : {aha.scratch("missing.json"), aha.scratch("folder.json")}) {
+        const AhaResult result = aha.run({"--headless", "--data", data, "--events", events,
+                                          "--script", "-", "--ad-service", file});
+        EXPECT_EQ(result.exitCode, 2) << file << "\n" << result.describe();
+        EXPECT_NE(result.err.find("aha: cannot read the ad configuration " + file),
+                  std::string::npos)
+            << result.err;
+        // Neither the data directory (nor a store in it) nor the event log was made.
+        EXPECT_FALSE(std::filesystem::exists(data)) << file;
+        EXPECT_FALSE(std::filesystem::exists(events)) << file;
+    }
+}
+
 TEST(CommandLineTest, ABadScriptIsRefusedBeforeTheGameStartsWithItsLineNumber) {
     AhaRun aha;
     const AhaResult result = aha.play("# a test\nwait 1\n\ntap-cell 0\nwait 2\n");
