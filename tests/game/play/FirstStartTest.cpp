@@ -73,6 +73,25 @@ TEST_F(FirstStartTest, ASecondStartCountsAgain) {
     EXPECT_EQ(second.exitCode, 0) << second.describe();
 }
 
+// A count stored at the largest int (or above it: it loads as that) is kept, not wrapped, and
+// the game starts from such a file every time.
+TEST_F(FirstStartTest, ALaunchCountAtItsLargestStaysThereStartAfterStart) {
+    ASSERT_EQ(aha.store({"set", "launching_count", "2147483647"}).exitCode, 0);
+    for (int start = 1; start <= 2; ++start) {
+        const AhaResult r = play("wait 0.1\nexpect store launching_count 2147483647\n");
+        ASSERT_EQ(r.exitCode, 0) << "start " << start << "\n" << r.describe();
+        bool said = false;
+        for (const auto& line : r.ofKind("log")) {
+            said = said || line.value("text", "")
+                                   .find(
+                                       "store: launching_count is at its "
+                                       "largest value") != std::string::npos;
+        }
+        EXPECT_TRUE(said) << r.describe();
+    }
+    EXPECT_EQ(aha.store({"get", "launching_count"}).out, "2147483647\n");
+}
+
 TEST_F(FirstStartTest, TheAdConfigurationComesFromTheLoopbackService) {
     const AhaResult r = play("wait 1\n");
     ASSERT_EQ(r.exitCode, 0) << r.describe();
