@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/AdService.h"
+#include "desktop/CreditsTool.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/Options.h"
 #include "desktop/PlaySession.h"
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
     }
     if (options.store) {
         return aha::StoreTool::run(*options.store, std::cout, std::cerr);
+    }
+    if (options.credits) {
+        return aha::CreditsTool::run(options.assets, std::cout, std::cerr);
     }
     if (!options.startScene.empty() && !SceneFactory::isKnown(options.startScene)) {
         std::string names;
