@@ -215,9 +215,10 @@ TEST_F(SharingTest, ARewardAtTheLargestPointsKeepsThemThereAndSaysSo) {
         c.pay();
         EXPECT_EQ(store()->getIntegerForKey("point"), kMost) << c.reward;
         EXPECT_TRUE(log.contains("store: point is at its largest value (2147483647)")) << c.reward;
-        eng::Store::destroyInstance();  // and so it stays on disk
-        EXPECT_EQ(store()->getIntegerForKey("point"), kMost) << c.reward;
     }
+    // And so it stays on disk, with the flags each reward sets beside it.
+    eng::Store::destroyInstance();
+    EXPECT_EQ(store()->getIntegerForKey("point"), kMost);
     EXPECT_TRUE(store()->getBoolForKey("sns_shared4"));
     EXPECT_TRUE(store()->getBoolForKey("get_review_item"));
 }
