@@ -9,6 +9,7 @@
 
 #include "desktop/EventSources.h"
 #include "desktop/HeadlessRunner.h"
+#include "desktop/HostKeys.h"
 #include "desktop/LoggingAudioEngine.h"
 #include "desktop/Monkey.h"
 #include "desktop/SceneWatcher.h"
@@ -173,6 +174,8 @@ int PlaySession::run(eng::Application& app) {
 
 int PlaySession::finish(FrameDriver& frames, int status) {
     frames.setAfterFrame({});
+    frames.setKeyListener({});
+    keys_.reset();
     eng::Director::getInstance()->end();
     if (events_.fileFailed()) {
         *err_ << "aha: could not write all events to " << options_.events << "\n";
@@ -188,6 +191,9 @@ std::optional<int> PlaySession::play(eng::Application& app, FrameDriver& frames)
         events_.tick();
         scenes_->check();
     });
+
+    keys_ = std::make_unique<HostKeys>(events_, frames, &app);
+    frames.setKeyListener([this](eng::Key key) { keys_->press(key); });
 
     if (!app.launch()) {
         if (!expectedFirstScene_.empty()) {

@@ -27,6 +27,46 @@ void SdlWindow::setTitle(const std::string& title) {
     }
 }
 
+void SdlWindow::setIconFile(const std::string& path) {
+    iconFile_ = path;
+    applyIcon();
+}
+
+void SdlWindow::applyIcon() {
+    if (window_ == nullptr || iconFile_.empty()) {
+        return;
+    }
+    Image image;
+    std::string fault;
+    if (!image.decodeFile(iconFile_, Image::Channels::Rgba, fault)) {
+        log("SdlWindow: the icon does not load (%s); the window keeps its icon", fault.c_str());
+        return;
+    }
+    // The pixels are R, G, B, A bytes in memory order whatever the machine's byte order.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.rgba().data()), image.getWidth(), image.getHeight(), 32,
+        image.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        log("SdlWindow: cannot use the icon %s (%s)", iconFile_.c_str(), SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool SdlWindow::setFullscreen(bool fullscreen) {
+    if (window_ == nullptr) {
+        return false;
+    }
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("SdlWindow: cannot %s fullscreen (%s)", fullscreen ? "go" : "leave", SDL_GetError());
+        return false;
+    }
+    fullscreen_ = fullscreen;
+    refreshViewMetrics();
+    return true;
+}
+
 void SdlWindow::setWindowSize(int widthPoints, int heightPoints) {
     if (widthPoints == 0 && heightPoints == 0) {
         requestedWidth_ = 0;
@@ -147,6 +187,8 @@ bool SdlWindow::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+    fullscreen_ = false;
+    applyIcon();
 
     SDL_Renderer* sdl =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -234,6 +276,11 @@ void SdlWindow::handle(const InputEvent& event) {
         case InputEvent::Type::RendererReset:
             if (renderer_) {
                 renderer_->releaseAllTextures();
+            }
+            return;
+        case InputEvent::Type::KeyPressed:
+            if (keyListener_) {
+                keyListener_(event.key);
             }
             return;
         default:

@@ -205,12 +205,43 @@ void iconStar(cairo_t* cr, const IconGrid& g) {
     cairo_stroke(cr);
 }
 
+// A loudspeaker, its cone opening to the right; the sound and mute icons add what comes out.
+void speaker(cairo_t* cr, const IconGrid& g) {
+    cairo_move_to(cr, 8 * g.u, 24 * g.u);
+    cairo_line_to(cr, 20 * g.u, 24 * g.u);
+    cairo_line_to(cr, 33 * g.u, 12 * g.u);
+    cairo_line_to(cr, 33 * g.u, 52 * g.u);
+    cairo_line_to(cr, 20 * g.u, 40 * g.u);
+    cairo_line_to(cr, 8 * g.u, 40 * g.u);
+    cairo_close_path(cr);
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
+}
+
+void iconSound(cairo_t* cr, const IconGrid& g) {
+    speaker(cr, g);
+    for (double r : {10.0, 19.0}) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 34 * g.u, 32 * g.u, r * g.u, -0.75, 0.75);
+        cairo_stroke(cr);
+    }
+}
+
+void iconMute(cairo_t* cr, const IconGrid& g) {
+    speaker(cr, g);
+    cairo_move_to(cr, 41 * g.u, 23 * g.u);
+    cairo_line_to(cr, 57 * g.u, 41 * g.u);
+    cairo_move_to(cr, 57 * g.u, 23 * g.u);
+    cairo_line_to(cr, 41 * g.u, 41 * g.u);
+    cairo_stroke(cr);
+}
+
 // Every icon by the name a routine's params give.
 const std::pair<const char*, IconDraw> kIcons[] = {
     {"play", iconPlay}, {"photos", iconPhotos}, {"medal", iconMedal}, {"question", iconQuestion},
     {"key", iconKey},   {"home", iconHome},     {"bird", iconBird},   {"heart", iconHeart},
     {"chat", iconChat}, {"apps", iconApps},     {"lock", iconLock},   {"camera", iconCamera},
-    {"star", iconStar},
+    {"star", iconStar}, {"sound", iconSound},   {"mute", iconMute},
 };
 
 bool drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double s, Color4B c) {
