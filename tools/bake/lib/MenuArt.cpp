@@ -735,7 +735,7 @@ void drawAppIcon(cairo_t* cr, const ArtParams& p) {
 }  // namespace
 
 void addMenuArt(ArtRegistry& registry) {
-    registry.add("app_icon", drawAppIcon);
+    registry.add("menu_icon", drawAppIcon);
     registry.add("menu_button", drawButton);
     registry.add("menu_print", drawPrint);
     registry.add("menu_mark", drawMark);
