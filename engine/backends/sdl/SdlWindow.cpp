@@ -58,11 +58,25 @@ bool SdlWindow::setFullscreen(bool fullscreen) {
     if (window_ == nullptr) {
         return false;
     }
+    if (fullscreen == fullscreen_) {
+        return true;
+    }
+    // The game keeps the frame it had in the window: the renderer scales that picture up to
+    // the display, with black bars where the shapes differ, so no scene is laid out again
+    // and a portrait game stays whole on a landscape screen.
+    const Size frame = drawable_;
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log("SdlWindow: cannot %s fullscreen (%s)", fullscreen ? "go" : "leave", SDL_GetError());
         return false;
     }
     fullscreen_ = fullscreen;
+    SDL_Renderer* sdl = renderer_->getSdlRenderer();
+    if (fullscreen) {
+        SDL_RenderSetLogicalSize(sdl, static_cast<int>(frame.width),
+                                 static_cast<int>(frame.height));
+    } else {
+        SDL_RenderSetLogicalSize(sdl, 0, 0);
+    }
     refreshViewMetrics();
     return true;
 }
@@ -242,6 +256,7 @@ void SdlWindow::close() {
     windowPoints_ = Size();
     drawable_ = Size();
     vsync_ = false;
+    fullscreen_ = false;
 }
 
 void SdlWindow::refreshViewMetrics() {
@@ -253,7 +268,9 @@ void SdlWindow::refreshViewMetrics() {
     SDL_GetWindowSize(window_, &w, &h);
     windowPoints_ = Size(static_cast<float>(w), static_cast<float>(h));
     drawable_ = renderer_->getOutputSize();
-    input_.setViewMetrics(windowPoints_, drawable_);
+    // Fullscreen keeps the window's frame as SDL's logical size: SDL scales the picture and
+    // already hands the mouse over in those units.
+    input_.setViewMetrics(fullscreen_ ? drawable_ : windowPoints_, drawable_);
     // A minimised window can measure 0 x 0; the director keeps its last frame then.
     Director* director = Director::getInstance();
     if (drawable_.width > 0 && drawable_.height > 0 && !(drawable_ == director->getFrameSize())) {

@@ -53,7 +53,9 @@ public:
     void setIconFile(const std::string& path);
 
     // Fullscreen on the window's display (at the desktop's resolution) or back to the window it
-    // was. False, with a log line, when SDL cannot switch; nothing happens on a closed window.
+    // was. The director keeps the frame the window had: the renderer scales that picture to the
+    // display with black bars (SDL's logical size), and the mouse is mapped back to it. False,
+    // with a log line, when SDL cannot switch, and on a closed window.
     bool setFullscreen(bool fullscreen);
     bool isFullscreen() const { return fullscreen_; }
 
