@@ -442,6 +442,10 @@ TEST_F(SdlWindowTest, KeysGoToTheListenerAndTheWindowSwitchesFullscreen) {
     EXPECT_FALSE(window.isFullscreen());
     if (window.setFullscreen(true)) {
         EXPECT_TRUE(window.isFullscreen());
+        // The game keeps its frame; SDL scales the picture to the display.
+        window.runFrame();
+        EXPECT_EQ(window.getDrawableSize(), Size(320, 568));
+        EXPECT_EQ(Director::getInstance()->getFrameSize(), Size(320, 568));
         EXPECT_TRUE(window.setFullscreen(false));
     }
     EXPECT_FALSE(window.isFullscreen());
