@@ -267,8 +267,14 @@ TEST_F(SdlAudioEngineTest, APauseInTheFirstMillisecondAfterOpeningHolds) {
             continue;
         }
         ++pausedAtTickZero;
-        // Paused, the shot outlasts its own length however long the wait; once resumed it ends.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The same sound on a channel of its own, unpaused, plays to its end meanwhile; the
+        // paused shot is still there. Once resumed, it ends too.
+        Mix_Chunk* witness = Mix_LoadWAV((dir_ / "short.wav").c_str());
+        ASSERT_NE(witness, nullptr);
+        const int witnessChannel = Mix_PlayChannel(-1, witness, 0);
+        ASSERT_GE(witnessChannel, 0);
+        EXPECT_TRUE(waitUntil([&] { return Mix_Playing(witnessChannel) == 0; }));
+        Mix_FreeChunk(witness);
         EXPECT_TRUE(audio_->isEffectPlaying(shot)) << "the paused shot played on";
         audio_->resumeAll();
         EXPECT_TRUE(waitUntil([&] { return !audio_->isEffectPlaying(shot); }));
