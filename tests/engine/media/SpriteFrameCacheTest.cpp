@@ -23,7 +23,9 @@ using eng::Vec2;
 
 namespace {
 
-const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures";
+// Absolute, like every path the engine resolves (__FILE__ is relative when ccache rewrites it).
+const fs::path kFixtures =
+    fs::absolute(fs::path(__FILE__).parent_path() / "fixtures").lexically_normal();
 
 // sheet.png (8x8) holds three frames:
 //   plain.png    red 4x4 at (0,0)
