@@ -133,20 +133,28 @@ void TitleDetail::addNavigator(eng::ui::Widget* root) {
     navi->getAnimation()->play("Stand01", -1, -1);
     navi->getAnimation()->setMovementEventCallFunc(
         [](eng::Armature*, eng::MovementEventType, const std::string&) {});
-    const eng::Size win = Common::winSize();
+    // Her top-right corner at the detail's top edge, 100 past its right edge: the detail root is
+    // already fitted to the window, so the design height puts her where she stands on the
+    // design window, on every window.
     navi->setAnchorPoint(eng::Vec2(1, 1));
-    navi->setPosition(eng::Vec2(win.width + 100, win.height));
+    navi->setPosition(eng::Vec2(Common::winSize().width + 100, kDesignHeight));
     root->addChild(navi, kNavigatorZ, kNavigatorTag);
     navigator_ = navi;
 
     // An invisible white pixel stretched over the navigator takes the taps that change the
-    // remark; it shows and hides with her.
+    // remark; it shows and hides with her. The armature's content rectangle is what she draws
+    // (its origin is the box's bottom-left corner), so the catcher covers exactly that box and
+    // nothing of the share buttons below her.
+    const eng::Size drawn = navi->getContentSize();
     auto catcher = eng::ui::Button::create("other_image/white.jpg");
     catcher->setOpacity(0);
-    catcher->setScaleX(250);
-    catcher->setScaleY(1200);
+    const eng::Size pixel = catcher->getContentSize();
+    if (pixel.width > 0 && pixel.height > 0) {
+        catcher->setScaleX(drawn.width / pixel.width);
+        catcher->setScaleY(drawn.height / pixel.height);
+    }
     catcher->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    catcher->setPosition(eng::Vec2(0, 0));
+    catcher->setPosition(eng::Vec2(drawn.width / 2, drawn.height / 2));
     catcher->addTouchEndedListener([this](eng::ui::Widget*) { changeBalloonText(); });
     navi->addChild(catcher);
     navi->setVisible(false);

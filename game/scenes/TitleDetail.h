@@ -20,6 +20,8 @@ public:
     static constexpr int kRemarkZ = 20;
     static constexpr int kRemarkTag = 1110;
     static constexpr int kRemarks = 16;
+    // The height the detail's layout is designed for.
+    static constexpr float kDesignHeight = 1136;
 
     explicit TitleDetail(Common& layer) : layer_(layer) {}
 
