@@ -55,6 +55,9 @@ void TitleDetail::open(int n) {
     bindPageButtons(root.get());
 
     Dialogs::fitToWindow(root.get());
+    fitPagesToWindow(root.get());
+    // On a tall window the dim carries on below the detail, as under the result view.
+    Common::fillBelow(root.get());
     layer_.addChild(root, kZ);
     layer_.showDialog();
 }
@@ -160,6 +163,24 @@ void TitleDetail::addNavigator(eng::ui::Widget* root) {
     navi->setVisible(false);
 }
 
+void TitleDetail::fitPagesToWindow(eng::ui::Widget* root) {
+    // The detail hangs from the window's top, so a short window cuts off its bottom: the page
+    // buttons and the second page's last row of buttons. Everything on it (both pages, the page
+    // buttons, the navigator) shrinks about the top centre by what the window lacks, so the
+    // whole detail shows as designed, only smaller; the root and its dim stay full size.
+    const float height = Common::winSize().height;
+    if (height >= kDesignHeight) {
+        return;
+    }
+    const float scale = height / kDesignHeight;
+    const eng::Vec2 top(root->getContentSize().width / 2, kDesignHeight);
+    for (const auto& child : root->getChildren()) {
+        const eng::Vec2 at = child->getPosition();
+        child->setPosition(top + (at - top) * scale);
+        child->setScale(child->getScaleX() * scale, child->getScaleY() * scale);
+    }
+}
+
 void TitleDetail::bindPageButtons(eng::ui::Widget* root) {
     auto* prev = eng::ui::Helper::find<eng::ui::Button>(root, "btnPrev");
     auto* next = eng::ui::Helper::find<eng::ui::Button>(root, "btnNext");
@@ -168,15 +189,6 @@ void TitleDetail::bindPageButtons(eng::ui::Widget* root) {
     }
     prev->setScale(1.2f);
     next->setScale(1.2f);
-    // The detail moves down with the bottom edge of a short window, which would take the page
-    // buttons off screen (on 960 entirely) and leave no way out of the first page: they rise by
-    // what the window lacks, as the top menu's panels do.
-    const float lift = 1136 - Common::winSize().height;
-    if (lift > 0) {
-        for (auto* button : {prev, next}) {
-            button->setPositionY(button->getPositionY() + lift);
-        }
-    }
     eng::Weak<eng::ui::Button> weakPrev(prev), weakNext(next);
     // The navigator stands beside the second page only, so remarks change only there.
     auto turnTo = [this, weakPrev, weakNext](bool second) {

@@ -43,6 +43,7 @@ private:
     void bindSecondPage(eng::ui::Widget* page);
     void addNavigator(eng::ui::Widget* root);
     void bindPageButtons(eng::ui::Widget* root);
+    void fitPagesToWindow(eng::ui::Widget* root);
     std::string randomRemark() const;
     std::string text(const std::string& path) const;
 
