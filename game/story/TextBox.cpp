@@ -50,6 +50,8 @@ void TextBox::create(int scenarioNumber) {
         }
     }
 
+    shieldBands(overlay.get());
+
     auto* box = eng::ui::Helper::find<eng::ui::Widget>(overlay.get(), "imgTextBox");
     if (box) {
         box->setLocalZOrder(20);
@@ -81,6 +83,29 @@ void TextBox::create(int scenarioNumber) {
             picture->setPosition(eng::Vec2(50, overlay->getContentSize().height - 150));
             overlay->addChild(picture, 0);
         }
+    }
+}
+
+void TextBox::shieldBands(eng::ui::Widget* overlay) {
+    // The overlay is centred on a tall window, which leaves a band above and below it. While
+    // a scenario runs no touch may reach the scene there (the top band holds the navigation
+    // bar), so each band gets a piece of the overlay's own dim that takes the touches.
+    auto* layout = dynamic_cast<eng::ui::Layout*>(overlay);
+    const eng::Size size = overlay->getContentSize();
+    const float band = (windowSize().height - size.height) / 2;
+    if (!layout || band <= 0) {
+        return;
+    }
+    for (const float y : {-band, size.height}) {
+        auto shield = eng::ui::Layout::create();
+        shield->setName("shieldBand");
+        shield->setBackGroundColorType(layout->getBackGroundColorType());
+        shield->setBackGroundColor(layout->getBackGroundColor());
+        shield->setBackGroundColorOpacity(layout->getBackGroundColorOpacity());
+        shield->setTouchEnabled(true);
+        shield->setContentSize(eng::Size(size.width, band));
+        shield->setPosition(eng::Vec2(0, y));
+        overlay->addChild(shield, kShieldZ);
     }
 }
 
