@@ -165,6 +165,8 @@ void Common::fillBelow(eng::Node* node) {
     fill->setBackGroundColorOpacity(layout->getBackGroundColorOpacity());
     fill->setContentSize(eng::Size(node->getContentSize().width, band));
     fill->setPosition(eng::Vec2(0, -band));
+    // A layout that keeps touches from the screen beneath (a dim, the ending) keeps them there too.
+    fill->setTouchEnabled(layout->isTouchEnabled());
     layout->addChild(fill, kBehindEverything);
 }
 

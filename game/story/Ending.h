@@ -10,6 +10,8 @@ class Ending {
 public:
     static constexpr int kTag = 1000;
     static constexpr int kZ = 12;
+    // The height Ending.json is designed for.
+    static constexpr float kDesignHeight = 1136;
 
     explicit Ending(eng::Node& layer) : layer_(layer) {}
 
@@ -18,6 +20,7 @@ public:
     bool isCalled() const { return called_; }
 
 private:
+    void raiseBottomRow(eng::ui::Widget* root);
     void call();
     void showClosingText();
     void hideClosingText();
