@@ -170,6 +170,16 @@ void Common::fillBelow(eng::Node* node) {
     layout->addChild(fill, kBehindEverything);
 }
 
+eng::NodePtr Common::edgeFill(eng::Color3B color, float bottom, float height) {
+    auto fill = eng::ui::Layout::create();
+    fill->setName("edgeFill");
+    fill->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
+    fill->setBackGroundColor(color);
+    fill->setContentSize(eng::Size(winSize().width, height));
+    fill->setPosition(eng::Vec2(0, bottom));
+    return fill;
+}
+
 void Common::fitRowsToWindow(eng::Node* root, const std::vector<std::string>& rows) {
     const float lift = 1136 - winSize().height;
     std::vector<eng::Node*> found;

@@ -64,6 +64,9 @@ public:
     // (hung from the top of a taller window): its solid background carries on below it to that
     // edge (a child "fillBelow"). Nothing happens otherwise.
     static void fillBelow(eng::Node* node);
+    // A solid band across the window's width from y = bottom, `height` tall: the start-up
+    // screens' pictures carry on past their edge in it on a tall window.
+    static eng::NodePtr edgeFill(eng::Color3B color, float bottom, float height);
     // The z order of what a layer puts behind all of its layout.
     static constexpr int kBehindEverything = -1000;
     // Room a list keeps below its last row on a short window (a bottom banner fits there).

@@ -176,6 +176,18 @@ void TextBox::finishTyping() {
     }
 }
 
+float TextBox::navigatorTop(const eng::Node& overlay) {
+    // 100 under the window's top edge. The overlay is centred, so on a tall window its own
+    // top lies (H - 1136) / 2 under that edge and H - 100 in its space would put her head off
+    // the screen; there the same place is measured from the window's top.
+    const float h = windowSize().height;
+    const float overlayTop = overlay.getContentSize().height;
+    if (h <= overlayTop) {
+        return h - 100;
+    }
+    return overlayTop + (h - overlayTop) / 2 - 100;
+}
+
 void TextBox::addNaviChara(int position) {
     auto overlay = overlay_.lock();
     if (!overlay) {
@@ -195,12 +207,13 @@ void TextBox::addNaviChara(int position) {
             showStandAnime(position);
         });
     const eng::Size win = windowSize();
+    const float top = navigatorTop(*overlay);
     if (position == 1) {
         navi->setAnchorPoint(eng::Vec2(0, 1));
-        navi->setPosition(eng::Vec2(win.width + 100, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width + 100, top));
     } else if (position == 2) {
         navi->setAnchorPoint(eng::Vec2(0.5f, 1));
-        navi->setPosition(eng::Vec2(win.width / 2 + 400, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width / 2 + 400, top));
     }
     overlay->addChild(navi, 16, kNavigatorTag);
 }
@@ -213,12 +226,13 @@ void TextBox::showStandAnime(int position) {
     auto navi = makeNavigator();
     navi->getAnimation()->play("Stand01");
     const eng::Size win = windowSize();
+    const float top = navigatorTop(*overlay);
     if (position == 1) {
         navi->setAnchorPoint(eng::Vec2(1, 1));
-        navi->setPosition(eng::Vec2(win.width + 100, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width + 100, top));
     } else if (position == 2) {
         navi->setAnchorPoint(eng::Vec2(0.5f, 1));
-        navi->setPosition(eng::Vec2(win.width / 2, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width / 2, top));
     }
     overlay->addChild(navi, 16, kNavigatorTag);
 }

@@ -45,6 +45,7 @@ private:
     eng::LabelPtr makeLabel(const std::string& text) const;
     void finishTyping();
     void shieldBands(eng::ui::Widget* overlay);
+    static float navigatorTop(const eng::Node& overlay);
 
     eng::Node& layer_;
     eng::Weak<eng::ui::Widget> overlay_;
