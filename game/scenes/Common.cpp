@@ -1,6 +1,7 @@
 #include "game/scenes/Common.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/base/FileUtils.h"
@@ -203,6 +204,87 @@ void Common::fitRowsToWindow(eng::Node* root, const std::vector<std::string>& ro
         row->setPositionY(top - (top - row->getPositionY()) * scale);
         row->setScale(row->getScaleX() * scale, row->getScaleY() * scale);
     }
+}
+
+namespace {
+
+// A node's content rectangle in window coordinates, for a node under unrotated parents.
+eng::Rect windowBox(const eng::Node& node) {
+    const eng::Vec2 a = node.convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Size size = node.getContentSize();
+    const eng::Vec2 b = node.convertToWorldSpace(eng::Vec2(size.width, size.height));
+    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                     std::abs(b.y - a.y));
+}
+
+// Moves and scales `node` so that its anchor lands on the window point `to`.
+void placeAt(eng::Node* node, eng::Vec2 to, float scale) {
+    eng::Node* parent = node->getParent();
+    node->setPosition(parent ? parent->convertToNodeSpace(to) : to);
+    node->setScale(node->getScaleX() * scale, node->getScaleY() * scale);
+}
+
+eng::Vec2 anchorInWindow(const eng::Node* node) {
+    const eng::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+}  // namespace
+
+void Common::fitBlockAboveBottom(eng::Node* root, const std::vector<std::string>& names,
+                                 float ceiling) {
+    std::vector<eng::Node*> block;
+    float top = 0;
+    float bottom = 0;
+    float left = 0;
+    float right = 0;
+    for (const std::string& name : names) {
+        eng::Node* node = eng::ui::Helper::find<eng::Node>(root, name);
+        if (!node) {
+            continue;
+        }
+        const eng::Rect box = windowBox(*node);
+        if (block.empty()) {
+            top = box.maxY();
+            bottom = box.minY();
+            left = box.minX();
+            right = box.maxX();
+        }
+        top = std::max(top, box.maxY());
+        bottom = std::min(bottom, box.minY());
+        left = std::min(left, box.minX());
+        right = std::max(right, box.maxX());
+        block.push_back(node);
+    }
+    if (block.empty() || bottom >= kBottomRowMargin || top <= bottom) {
+        return;
+    }
+    const float newTop = std::min(std::max(ceiling, top), top + (kBottomRowMargin - bottom));
+    const float scale = std::min(1.0f, (newTop - kBottomRowMargin) / (top - bottom));
+    const float centre = (left + right) / 2;
+    for (eng::Node* node : block) {
+        const eng::Vec2 at = anchorInWindow(node);
+        placeAt(node, eng::Vec2(centre + (at.x - centre) * scale, newTop - (top - at.y) * scale),
+                scale);
+    }
+}
+
+void Common::fitInsideWindow(eng::Node* panel) {
+    const float height = winSize().height;
+    const eng::Rect box = windowBox(*panel);
+    const float room = height - 2 * kBottomRowMargin;
+    if ((box.minY() >= kBottomRowMargin && box.maxY() <= height - kBottomRowMargin) ||
+        box.size.height <= 0 || room <= 0) {
+        return;
+    }
+    const float scale = std::min(1.0f, room / box.size.height);
+    const float half = box.size.height * scale / 2;
+    const float midX = box.minX() + box.size.width / 2;
+    const float midY = box.minY() + box.size.height / 2;
+    const float centre =
+        std::clamp(midY, kBottomRowMargin + half, height - kBottomRowMargin - half);
+    const eng::Vec2 at = anchorInWindow(panel);
+    placeAt(panel, eng::Vec2(midX + (at.x - midX) * scale, centre + (at.y - midY) * scale), scale);
 }
 
 eng::Size Common::winSize() {

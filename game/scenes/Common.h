@@ -75,6 +75,17 @@ public:
     // its rows (children of `root` by name) shrink about the list's top, just enough for the last
     // one to end kListBottomMargin above the bottom edge. Nothing changes on a tall window.
     static void fitRowsToWindow(eng::Node* root, const std::vector<std::string>& rows);
+    // Room a screen's bottom row keeps above the bottom edge when a short window squeezes it.
+    static constexpr float kBottomRowMargin = 8;
+    // A block of a layout hung from the top (children of `root` by name) that would run off a
+    // short window's bottom edge: it rises until its lowest piece ends kBottomRowMargin above
+    // the edge, but never past `ceiling` (window y, what stands above it); what still does not
+    // fit shrinks about the block's top centre. Nothing changes when the block is on screen.
+    static void fitBlockAboveBottom(eng::Node* root, const std::vector<std::string>& names,
+                                    float ceiling);
+    // A panel taller than the window less kBottomRowMargin at each edge shrinks about its centre
+    // to fit, and any panel moves onto the window. Nothing changes when it is on screen.
+    static void fitInsideWindow(eng::Node* panel);
     // Every stage of line number 1..5 cleared.
     bool isLineClear(int line);
     bool isAllClear();
