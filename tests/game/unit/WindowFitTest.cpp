@@ -103,4 +103,27 @@ TEST_F(WindowFitTest, OnATallWindowEachScreensBackgroundReachesTheBottomEdge) {
     }
 }
 
+TEST_F(WindowFitTest, OnATallWindowTheStartUpScreensLeaveNoBlackBand) {
+    for (const char* name : {"splash", "loading"}) {
+        for (float height : {1136.0f, 1386.0f}) {
+            SCOPED_TRACE(testing::Message() << name << " at height " << height);
+            GameManager::getInstance()->sceneId = 6;
+            ASSERT_NE(boot<Common>(name, 640, height), nullptr);
+            seconds(0.1f);  // the loading scene builds its animation once it is on screen
+            // What the layer draws, fills included, reaches from the bottom edge to the top.
+            float bottom = height;
+            float top = 0;
+            for (const auto& child : layer->getChildren()) {
+                const eng::Rect box = worldBox(child.get());
+                if (box.size.width >= 640 - 1e-3f) {
+                    bottom = std::min(bottom, box.minY());
+                    top = std::max(top, box.maxY());
+                }
+            }
+            EXPECT_LE(bottom, 1e-3);
+            EXPECT_GE(top, height - 1e-3);
+        }
+    }
+}
+
 }  // namespace
