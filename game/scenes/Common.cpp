@@ -7,9 +7,11 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/ui/Helper.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
@@ -147,6 +149,66 @@ void Common::positionFillDefference(eng::Node* node) {
     node->setAnchorPoint(eng::Vec2(0, 1));
     node->setPosition(eng::Vec2(0, winSize().height));
     fillBelow(node);
+    stretchBackground(node);
+    fitBackdrop(node);
+}
+
+void Common::stretchBackground(eng::Node* node) {
+    // A screen with a textured page behind it would otherwise end in a flat band on a tall
+    // window: the page itself reaches down to the bottom edge there (a little taller).
+    auto* page = eng::ui::Helper::find<eng::ui::Widget>(node, kBackgroundName);
+    const float height = winSize().height;
+    const float designHeight = node->getContentSize().height;
+    if (!page || page->getParent() != node || height <= designHeight) {
+        return;
+    }
+    const eng::Size size = page->getContentSize();
+    const eng::Vec2 anchor = page->getAnchorPoint();
+    // The root's own y of the window's bottom edge is designHeight - height.
+    page->setContentSize(eng::Size(size.width, height));
+    page->setPositionY(designHeight - height + anchor.y * height);
+}
+
+void Common::fitBackdrop(eng::Node* node) {
+    // On a tablet the whole design shows between bars at its sides. The bars carry on the
+    // screen's own background: its colour, and beside a textured page the page itself,
+    // mirrored at each edge of the design so its gradient and dots meet without a seam.
+    auto* director = eng::Director::getInstance();
+    const eng::Rect frame = director->getFrameRectInWorld();
+    const eng::Size visible = director->getVisibleSize();
+    if (frame.size.width <= visible.width + 0.5f && frame.size.height <= visible.height + 0.5f) {
+        director->setBackdrop(nullptr);
+        return;
+    }
+    auto* layout = dynamic_cast<eng::ui::Layout*>(node);
+    const bool solid =
+        layout && layout->getBackGroundColorType() == eng::ui::Layout::BackGroundColorType::SOLID;
+    auto backdrop = eng::ui::Layout::create();
+    backdrop->setName("backdrop");
+    backdrop->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
+    backdrop->setBackGroundColor(solid ? layout->getBackGroundColor() : kPaper);
+    backdrop->setContentSize(frame.size);
+    backdrop->setPosition(frame.origin);
+    auto* page = eng::ui::Helper::find<eng::ui::ImageView>(node, kBackgroundName);
+    if (page && page->getParent() == node &&
+        eng::SpriteFrameCache::getInstance()->hasSpriteFrame(page->getImageName())) {
+        const eng::Size design(visible.width, node->getContentSize().height);
+        for (const bool right : {false, true}) {
+            auto mirror = eng::Sprite::createWithSpriteFrameName(page->getImageName());
+            const eng::Size size = mirror->getContentSize();
+            if (size.width <= 0 || size.height <= 0) {
+                continue;
+            }
+            mirror->setFlippedX(true);
+            mirror->setAnchorPoint(eng::Vec2(right ? 0.0f : 1.0f, 0));
+            mirror->setScale(design.width / size.width, design.height / size.height);
+            // In the backdrop's space, whose origin is the frame's bottom-left corner.
+            mirror->setPosition(eng::Vec2((right ? design.width : 0) - frame.origin.x,
+                                          visible.height - design.height - frame.origin.y));
+            backdrop->addChild(mirror);
+        }
+    }
+    director->setBackdrop(backdrop);
 }
 
 void Common::fillBelow(eng::Node* node) {
@@ -285,6 +347,10 @@ void Common::fitInsideWindow(eng::Node* panel) {
         std::clamp(midY, kBottomRowMargin + half, height - kBottomRowMargin - half);
     const eng::Vec2 at = anchorInWindow(panel);
     placeAt(panel, eng::Vec2(midX + (at.x - midX) * scale, centre + (at.y - midY) * scale), scale);
+}
+
+float Common::tallDrop() {
+    return std::max(0.0f, winSize().height - 1136 - kBannerStrip);
 }
 
 eng::Size Common::winSize() {
