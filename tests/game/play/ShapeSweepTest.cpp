@@ -114,7 +114,7 @@ const std::vector<Visit>& visits() {
         {"success",
          with({}),
          {"--start", "play", "--stage", "1", "--origin", "1"},
-         "wait-scene play\nwait 18\ntap-cell 15\nwait 1\nshot result_success\n"},
+         "wait-scene play\nwait 6.5\ntap-cell 56\nwait 1\nshot result_success\n"},
         {"detail",
          with({{"tutorial_detail_end", "false"}}),
          {"--start", "detail", "--stage", "1"},
