@@ -12,11 +12,13 @@
 #include "game/app/SceneFactory.h"
 #include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
+#include "game/app/StoreCounter.h"
 #include "game/app/StoreKeys.h"
 #include "game/platform/BuildSettings.h"
 #include "game/platform/GrowthPush.h"
 #include "game/platform/NativeCallbacks.h"
 #include "game/platform/OpenUrl.h"
+#include "game/scenes/BackButton.h"
 
 namespace {
 
@@ -96,8 +98,7 @@ bool GameApp::applicationDidFinishLaunching() {
     }
 
     auto* store = eng::Store::getInstance();
-    store->setIntegerForKey(StoreKeys::LaunchingCount,
-                            store->getIntegerForKey(StoreKeys::LaunchingCount, 0) + 1);
+    StoreCounter::addOne(*store, StoreKeys::LaunchingCount);
     store->setBoolForKey(StoreKeys::DidFinishLaunching, true);
     store->flush();
 
@@ -122,6 +123,10 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
     eng::Director::getInstance()->startAnimation();
     growthpush::GrowthPush::clearBadge();
+}
+
+void GameApp::applicationDidPressBack() {
+    BackButton::press();
 }
 
 void GameApp::initGameData() {
