@@ -105,7 +105,7 @@ const std::vector<Visit>& visits() {
         {"failure",
          with({}),
          {"--start", "play", "--stage", "1", "--origin", "1"},
-         "wait-scene play\nwait 30\nshot result_failure\n"},
+         "wait-scene play\nwait 6.5\ntap-cell 1\nwait 1\nshot result_failure\n"},
         {"movie offer",
          with({}),
          {"--start", "play", "--stage", "1", "--origin", "1", "--video-ready", "yes"},
