@@ -51,6 +51,7 @@ void Ending::start() {
     armature->setPosition(eng::Vec2(320, kDesignHeight - 250));
     root->addChild(armature);
     raiseBottomRow(root.get());
+    fitAnimationAboveHint(root.get(), armature.get());
 
     Common::positionFillDefference(root.get());
     layer_.addChild(root, kZ, kTag);
@@ -72,6 +73,21 @@ void Ending::raiseBottomRow(eng::ui::Widget* root) {
         if (auto* node = eng::ui::Helper::find<eng::Node>(root, name)) {
             node->setPositionY(node->getPositionY() + lift);
         }
+    }
+}
+
+void Ending::fitAnimationAboveHint(eng::ui::Widget* root, eng::Node* animation) {
+    // The risen hint and button would sit under the animation (it draws above the layout): on a
+    // short window it shrinks about its top to end above the hint.
+    auto* hint = eng::ui::Helper::find<eng::Node>(root, "imgHint");
+    const float height = animation->getContentSize().height;
+    if (!hint || height <= 0 ||
+        kDesignHeight <= eng::Director::getInstance()->getWinSize().height) {
+        return;
+    }
+    const float room = animation->getPositionY() - hint->getBoundingBox().maxY() - kHintGap;
+    if (room > 0 && room < height) {
+        animation->setScale(room / height);
     }
 }
 

@@ -12,6 +12,8 @@ public:
     static constexpr int kZ = 12;
     // The height Ending.json is designed for.
     static constexpr float kDesignHeight = 1136;
+    // Room kept between the animation and the hint under it when a short window squeezes them.
+    static constexpr float kHintGap = 10;
 
     explicit Ending(eng::Node& layer) : layer_(layer) {}
 
@@ -21,6 +23,7 @@ public:
 
 private:
     void raiseBottomRow(eng::ui::Widget* root);
+    void fitAnimationAboveHint(eng::ui::Widget* root, eng::Node* animation);
     void call();
     void showClosingText();
     void hideClosingText();

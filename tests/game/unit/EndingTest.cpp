@@ -83,6 +83,10 @@ TEST_F(EndingTest, OnEveryWindowTheButtonIsOnScreenAndTheBlackCoversTheWindow) {
         }
         ASSERT_NE(animation, nullptr);
         EXPECT_NEAR(worldBox(animation).maxY(), h - 250, 0.01f);
+        // It draws above the layout, so it must end above the button and its hint.
+        const eng::Rect hint = worldBox(eng::ui::Helper::find<eng::Node>(root, "imgHint"));
+        EXPECT_GE(worldBox(animation).minY(), hint.maxY());
+        EXPECT_GE(hint.minY(), button.maxY() - 0.01f);
 
         tapWidget("btnCall");
         ASSERT_TRUE(layer->ending().isCalled());
