@@ -41,6 +41,7 @@ void ShapeCheck::collect(const nlohmann::json& node, int parent, bool shown) {
         n.box = boxOf(node["rect"]);
         n.order = order;
         n.touch = node.value("touch", false);
+        n.picture = node.contains("frame") || n.type == "Bone";
         n.opacity = node.value("opacity", 255);
         n.parent = parent;
         if (node.contains("text") && n.type != "Button") {
@@ -152,26 +153,37 @@ std::vector<std::string> ShapeCheck::buttons() const {
         const float cx = b.box.x + b.box.w / 2;
         const float cy = b.box.y + b.box.h / 2;
         const int hit = reached(cx, cy);
-        if (hit < 0 || within(hit, static_cast<int>(i))) {
-            continue;
+        if (hit >= 0 && !within(hit, static_cast<int>(i))) {
+            if (!modalOver(static_cast<int>(i), hit)) {
+                found.push_back(describe(static_cast<int>(i)) + " is covered at its centre by " +
+                                describe(hit));
+            }
+            continue;  // beneath a modal layer: not the player's to see or press
         }
-        // Beneath a modal layer on purpose: the layer that takes the tap is a different
-        // top-level piece of the screen from the button's, and covers the whole screen.
-        const int layer = pieceOf(hit);
-        // Or a layer over the whole screen that takes every touch on purpose (the ending's
-        // black-out over its own call button).
-        const Box& cover = nodes_[hit].box;
-        const bool wholeScreen = cover.x <= v.x + kSlack && cover.y <= v.y + kSlack &&
-                                 cover.maxX() >= v.maxX() - kSlack &&
-                                 cover.maxY() >= v.maxY() - kSlack;
-        const bool modalInFront = wholeScreen || (!within(static_cast<int>(i), layer) &&
-                                                  nodes_[layer].box.w >= visible_.w - kSlack);
-        if (!modalInFront) {
-            found.push_back(describe(static_cast<int>(i)) + " is covered at its centre by " +
-                            describe(hit));
+        // Drawn over: a picture of another piece of the screen in front of its centre (the
+        // ending's animation over a risen call button).
+        for (size_t k = 0; k < nodes_.size(); ++k) {
+            const Node& p = nodes_[k];
+            if (!p.picture || p.opacity == 0 || p.order <= b.order || !p.box.contains(cx, cy) ||
+                within(static_cast<int>(k), static_cast<int>(i)) ||
+                modalOver(static_cast<int>(i), static_cast<int>(k))) {
+                continue;
+            }
+            found.push_back(describe(static_cast<int>(i)) + " is drawn over at its centre by " +
+                            describe(static_cast<int>(k)));
+            break;
         }
     }
     return found;
+}
+
+bool ShapeCheck::modalOver(int button, int cover) const {
+    const Box& v = visible_;
+    const Box& box = nodes_[cover].box;
+    const bool wholeScreen = box.x <= v.x + kSlack && box.y <= v.y + kSlack &&
+                             box.maxX() >= v.maxX() - kSlack && box.maxY() >= v.maxY() - kSlack;
+    const int layer = pieceOf(cover);
+    return wholeScreen || (!within(button, layer) && nodes_[layer].box.w >= v.w - kSlack);
 }
 
 std::vector<std::string> ShapeCheck::modal(const std::string& name, float top) const {

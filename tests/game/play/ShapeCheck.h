@@ -24,8 +24,9 @@ public:
     // `dump` is the whole scene; its own rectangle is the visible area.
     explicit ShapeCheck(const nlohmann::json& dump);
 
-    // Every shown button inside the visible area, and its centre reached by nothing but the
-    // button (a modal layer in front of a button beneath it is what the modal is for).
+    // Every shown button inside the visible area, its centre reached by nothing but the button
+    // and drawn over by no picture of another piece (a modal layer in front of a button beneath
+    // it is what the modal is for).
     std::vector<std::string> buttons() const;
     // The shown node named `modal` takes a tap anywhere in the visible area below `top` (the
     // whole area when `top` is 0): a grid of points and both edges all reach it first.
@@ -43,6 +44,7 @@ private:
         Box box;
         unsigned order = 0;  // 0: not drawn in the last frame
         bool touch = false;
+        bool picture = false;  // draws a picture of its own (a sprite, an image, a bone)
         int opacity = 255;
         int parent = -1;
         bool hasText = false;
@@ -55,6 +57,8 @@ private:
     int frontMost(const std::string& name) const;
     // The top-level piece of the screen (a child of the game's layer) that holds `node`.
     int pieceOf(int node) const;
+    // A full-width layer of another piece than `button`'s, or a layer over the whole screen.
+    bool modalOver(int button, int cover) const;
     std::string describe(int node) const;
 
     Box visible_;
