@@ -55,6 +55,7 @@ struct Director::State {
     NullRenderer nullRenderer;
     Renderer* renderer = &nullRenderer;
     std::function<void(Renderer&)> hostOverlay;
+    NodePtr backdrop;
 
     ScenePtr running;
     struct Request {
@@ -326,14 +327,26 @@ void Director::drawFrame() {
     renderer.beginFrame();
     // Hold the scene across the visit: a draw hook that changes scenes must not free it mid-walk.
     ScenePtr scene = s_->running;
+    // Held across the visit too; drawn first, so the scene's draw order is counted from 1.
+    NodePtr backdrop = s_->backdrop;
+    if (backdrop) {
+        renderer.setClipToViewport(false);
+        backdrop->visit(renderer, AffineTransform::identity());
+        renderer.setClipToViewport(true);
+    }
     if (scene) {
         scene->visit(renderer, AffineTransform::identity());
     }
-    // The fade covers whatever is visible, letterbox policy or not, and sits above every node.
+    // The fade covers whatever is visible, letterbox policy or not, and sits above every node;
+    // with a backdrop in the bars, the bars fade too.
     if (s_->overlayOpacity > 0) {
         DrawCommand overlay;
-        const Vec2 origin = getVisibleOrigin();
-        const Size size = getVisibleSize();
+        const Rect frame = getFrameRectInWorld();
+        const Vec2 origin = backdrop ? frame.origin : getVisibleOrigin();
+        const Size size = backdrop ? frame.size : getVisibleSize();
+        if (backdrop) {
+            renderer.setClipToViewport(false);
+        }
         overlay.quad[0] = origin;
         overlay.quad[1] = Vec2(origin.x + size.width, origin.y);
         overlay.quad[2] = Vec2(origin.x + size.width, origin.y + size.height);
@@ -341,6 +354,9 @@ void Director::drawFrame() {
         const Color3B color = getTransitionOverlayColor();
         overlay.color = Color4B{color.r, color.g, color.b, s_->overlayOpacity};
         renderer.submit(overlay);
+        if (backdrop) {
+            renderer.setClipToViewport(true);
+        }
     }
     if (s_->hostOverlay) {
         // A copy: the hook may replace itself.
@@ -352,6 +368,24 @@ void Director::drawFrame() {
 
 void Director::setHostOverlay(std::function<void(Renderer&)> draw) {
     s_->hostOverlay = std::move(draw);
+}
+
+void Director::setBackdrop(NodePtr backdrop) {
+    s_->backdrop = std::move(backdrop);
+}
+
+Node* Director::getBackdrop() const {
+    return s_->backdrop.get();
+}
+
+Rect Director::getFrameRectInWorld() const {
+    const State& s = *s_;
+    if (!(s.scaleX > 0 && s.scaleY > 0) || s.frameSize.width <= 0 || s.frameSize.height <= 0) {
+        return Rect(getVisibleOrigin().x, getVisibleOrigin().y, getVisibleSize().width,
+                    getVisibleSize().height);
+    }
+    return Rect(-s.viewport.origin.x / s.scaleX, -s.viewport.origin.y / s.scaleY,
+                s.frameSize.width / s.scaleX, s.frameSize.height / s.scaleY);
 }
 
 void Director::stopAnimation() {
@@ -404,6 +438,7 @@ void Director::end() {
     // Detach everything first, so hooks that run during the teardown see an empty director.
     ScenePtr running = std::move(s_->running);
     s_->running.reset();
+    s_->backdrop.reset();
     ScenePtr incoming = std::move(s_->fade.incoming);
     // In the first half of a fade the running scene is the outgoing one, already told its exit
     // began.

@@ -41,6 +41,11 @@ void LoadingScene::onEnterTransitionDidFinish() {
     armature->setPosition(eng::Vec2(320, h + (1136 - h)));
     addChild(armature);
     animation_ = armature;
+    // The animation's top sits at the design height; a tall window's band above it carries on
+    // in the colour of the animation's top edge, as the splash's band below does.
+    if (h > 1136) {
+        addChild(edgeFill(eng::Color3B(239, 227, 206), 1136, h - 1136), kBehindEverything);
+    }
 }
 
 void LoadingScene::onAnimationEvent() {

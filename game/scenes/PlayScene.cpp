@@ -82,18 +82,23 @@ void PlayScene::createLayout() {
 
     // From the board the stage's detail is one tap away once the stage is cleared; from the
     // top scene's continue both buttons stay as laid out.
-    if (GameManager::getInstance()->startOrigin != 1) {
-        return;
+    if (GameManager::getInstance()->startOrigin == 1) {
+        if (auto detail = detailBtn.lock()) {
+            detail->setVisible(true);
+            const bool cleared = store->getBoolForKey(
+                StoreKeys::stageClear(GameManager::getInstance()->stage), false);
+            detail->setBright(cleared);
+            detail->setEnabled(cleared);
+        }
+        if (auto replayButton = replayBtn.lock()) {
+            replayButton->setPositionX(replayButton->getPositionX() - 125);
+        }
     }
-    if (auto detail = detailBtn.lock()) {
-        detail->setVisible(true);
-        const bool cleared =
-            store->getBoolForKey(StoreKeys::stageClear(GameManager::getInstance()->stage), false);
-        detail->setBright(cleared);
-        detail->setEnabled(cleared);
-    }
-    if (auto replayButton = replayBtn.lock()) {
-        replayButton->setPositionX(replayButton->getPositionX() - 125);
+    // The prompt and the buttons under the photograph stay on a very short window, under the
+    // mat the photograph lies on.
+    if (auto* mat = eng::ui::Helper::find<eng::Node>(root.get(), "imgMat")) {
+        fitBlockAboveBottom(root.get(), {"imgOwakari", "btnReplay", "btnDetail"},
+                            mat->convertToWorldSpace(eng::Vec2(0, 0)).y);
     }
 }
 

@@ -51,7 +51,29 @@ void StageSelectScene::createBoard() {
             root->addChild(cell, StageCell::kZ, StageCell::kTag);
         }
     }
+    centreBoardOnTallWindow(root.get());
     addChild(root);
+}
+
+void StageSelectScene::centreBoardOnTallWindow(eng::Node* root) {
+    // The header stays hung from the top; the board, its cells and the hint move down by half
+    // of what the menus share out, into the middle of the page (the message follows them).
+    const float drop = boardDrop();
+    if (drop <= 0) {
+        return;
+    }
+    for (const auto& child : root->getChildren()) {
+        const std::string& name = child->getName();
+        if (name == Common::kBackgroundName || name == "btnTop" || name == "imgHeader" ||
+            name == "fillBelow") {
+            continue;
+        }
+        child->setPositionY(child->getPositionY() - drop);
+    }
+}
+
+float StageSelectScene::boardDrop() {
+    return tallDrop() / 2;
 }
 
 void StageSelectScene::createEndingMessage() {
@@ -72,7 +94,7 @@ void StageSelectScene::createEndingMessage() {
     label->setMaxLineWidth(size.width - 50);
     label->setAlignment(eng::TextHAlignment::CENTER);
     label->setAnchorPoint(eng::Vec2(0.5f, 1));
-    label->setPosition(eng::Vec2(size.width / 2, size.height - kMessageDrop));
+    label->setPosition(eng::Vec2(size.width / 2, size.height - kMessageDrop - boardDrop()));
     label->setName(kMessageName);
     root->addChild(label);
 }

@@ -18,4 +18,6 @@ public:
 private:
     void createBoard();
     void createEndingMessage();
+    void centreBoardOnTallWindow(eng::Node* root);
+    static float boardDrop();
 };
