@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -41,17 +42,60 @@ using nlohmann::json;
 namespace {
 
 // One sheet of the stages: the before photos of a range of stages, the after overlays of a
-// range, the detail prints, or several of these (a range [0, -1] is none).
+// range, the detail prints of a range, or several of these (a range [0, -1] is none).
 struct SheetPlan {
     std::string plist;
     std::string texture;
     int beforeFirst = 0, beforeLast = -1;
     int afterFirst = 0, afterLast = -1;
-    bool details = false;
+    int detailFirst = 0, detailLast = -1;
     bool jpeg = false;
     bool holdsBefore() const { return beforeFirst <= beforeLast; }
     bool holdsAfter() const { return afterFirst <= afterLast; }
+    bool holdsDetails() const { return detailFirst <= detailLast; }
 };
+
+// The placeholder of a sheet that is one sheet per stage: "other_image/stage{nn}.plist".
+constexpr const char* kEachStage = "{nn}";
+
+std::string withStage(std::string text, int n) {
+    const auto at = text.find(kEachStage);
+    if (at != std::string::npos) {
+        text.replace(at, std::string(kEachStage).size(), stageDigits(n));
+    }
+    return text;
+}
+
+// A sheet named with {nn} becomes one sheet per stage of its ranges, each holding that stage's
+// share, so a play decodes its own pictures and no other stage's.
+std::vector<SheetPlan> perStage(const SheetPlan& sheet) {
+    if (sheet.plist.find(kEachStage) == std::string::npos) {
+        return {sheet};
+    }
+    auto in = [](int n, int first, int last) { return first <= n && n <= last; };
+    std::vector<SheetPlan> sheets;
+    const int first = std::min({sheet.beforeFirst, sheet.afterFirst, sheet.detailFirst});
+    const int last = std::max({sheet.beforeLast, sheet.afterLast, sheet.detailLast});
+    for (int n = std::max(first, 1); n <= last; ++n) {
+        SheetPlan one;
+        one.plist = withStage(sheet.plist, n);
+        one.texture = withStage(sheet.texture, n);
+        one.jpeg = sheet.jpeg;
+        if (in(n, sheet.beforeFirst, sheet.beforeLast)) {
+            one.beforeFirst = one.beforeLast = n;
+        }
+        if (in(n, sheet.afterFirst, sheet.afterLast)) {
+            one.afterFirst = one.afterLast = n;
+        }
+        if (in(n, sheet.detailFirst, sheet.detailLast)) {
+            one.detailFirst = one.detailLast = n;
+        }
+        if (one.holdsBefore() || one.holdsAfter() || one.holdsDetails()) {
+            sheets.push_back(std::move(one));
+        }
+    }
+    return sheets;
+}
 
 struct StagePlan {
     int count = 25;
@@ -145,6 +189,7 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
     }
     std::vector<int> befores(static_cast<size_t>(plan.count) + 1, 0);
     std::vector<int> afters(static_cast<size_t>(plan.count) + 1, 0);
+    std::vector<int> details(static_cast<size_t>(plan.count) + 1, 0);
     for (const auto& s : doc["sheets"]) {
         SheetPlan sheet;
         auto range = [&](const char* key, int& first, int& last) {
@@ -163,21 +208,33 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
                 s.dump();
             return false;
         }
-        if (s.contains("details") && !s["details"].is_boolean()) {
-            error = "a sheet's \"details\" must be true or false " + s.dump();
+        // "details": true holds every stage's print, [first, last] a range of them.
+        if (s.contains("details") && s["details"].is_boolean()) {
+            if (s["details"].get<bool>()) {
+                sheet.detailFirst = 1;
+                sheet.detailLast = plan.count;
+            }
+        } else if (!range("details", sheet.detailFirst, sheet.detailLast)) {
+            error = "a sheet's \"details\" must be true, false or [first, last] of the stages " +
+                    s.dump();
             return false;
         }
-        sheet.details = s.contains("details") && s["details"].get<bool>();
+        if ((sheet.plist.find(kEachStage) == std::string::npos) !=
+            (sheet.texture.find(kEachStage) == std::string::npos)) {
+            error = "a sheet of one stage each names both its plist and its texture with " +
+                    std::string(kEachStage) + " " + s.dump();
+            return false;
+        }
         sheet.jpeg = sheet.texture.ends_with(".jpg");
         if (!sheet.jpeg && !sheet.texture.ends_with(".png")) {
             error = "sheet texture " + sheet.texture + " must end in .jpg or .png";
             return false;
         }
-        if (!sheet.holdsBefore() && !sheet.holdsAfter() && !sheet.details) {
+        if (!sheet.holdsBefore() && !sheet.holdsAfter() && !sheet.holdsDetails()) {
             error = "sheet " + sheet.plist + " holds nothing";
             return false;
         }
-        if (sheet.details && sheet.jpeg) {
+        if (sheet.holdsDetails() && sheet.jpeg) {
             error = "the sheet with the detail prints needs a .png texture (they have a shadow)";
             return false;
         }
@@ -187,33 +244,33 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
                     "around the change, and the whole photo would shimmer as it fades in)";
             return false;
         }
-        if (sheet.holdsAfter() && (sheet.holdsBefore() || sheet.details)) {
+        if (sheet.holdsAfter() && (sheet.holdsBefore() || sheet.holdsDetails())) {
             error = "sheet " + sheet.plist +
                     ": the after overlays are drawn over the before photos as decoded, so they "
                     "need a sheet of their own";
             return false;
         }
-        for (int n = sheet.beforeFirst; n <= sheet.beforeLast; ++n) {
-            ++befores[static_cast<size_t>(n)];
+        for (SheetPlan& one : perStage(sheet)) {
+            for (int n = one.beforeFirst; n <= one.beforeLast; ++n) {
+                ++befores[static_cast<size_t>(n)];
+            }
+            for (int n = one.afterFirst; n <= one.afterLast; ++n) {
+                ++afters[static_cast<size_t>(n)];
+            }
+            for (int n = one.detailFirst; n <= one.detailLast; ++n) {
+                ++details[static_cast<size_t>(n)];
+            }
+            plan.sheets.push_back(std::move(one));
         }
-        for (int n = sheet.afterFirst; n <= sheet.afterLast; ++n) {
-            ++afters[static_cast<size_t>(n)];
-        }
-        plan.sheets.push_back(std::move(sheet));
     }
     for (int n = 1; n <= plan.count; ++n) {
-        if (befores[static_cast<size_t>(n)] != 1 || afters[static_cast<size_t>(n)] != 1) {
+        if (befores[static_cast<size_t>(n)] != 1 || afters[static_cast<size_t>(n)] != 1 ||
+            details[static_cast<size_t>(n)] != 1) {
             error = "stage " + std::to_string(n) +
-                    " must have its before photo on exactly one sheet and its after overlay on "
-                    "exactly one";
+                    " must have its before photo on exactly one sheet, its after overlay on "
+                    "exactly one and its detail print on exactly one";
             return false;
         }
-    }
-    const int detailSheets = static_cast<int>(std::count_if(
-        plan.sheets.begin(), plan.sheets.end(), [](const SheetPlan& s) { return s.details; }));
-    if (detailSheets != 1) {
-        error = "exactly one sheet holds the detail prints (\"details\": true)";
-        return false;
     }
     return true;
 }
@@ -333,7 +390,7 @@ std::string replaceStage(std::string text, int n) {
 
 std::string StageStep::version() const {
     // The share pictures draw Mina with the art routines, so a change there rebakes them too.
-    return std::string("stages-4/art-") + ArtRegistry::kVersion;
+    return std::string("stages-5/art-") + ArtRegistry::kVersion;
 }
 
 std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {
@@ -455,8 +512,9 @@ void StageStep::run(BakeContext& ctx) {
                 return false;
             }
             std::string texture;
-            const bool encoded = sheet.jpeg
-                                     ? encodeJpeg(atlas.texture, plan.jpegQuality, texture, error)
+            const bool encoded =
+                sheet.jpeg           ? encodeJpeg(atlas.texture, plan.jpegQuality, texture, error)
+                : sheet.holdsAfter() ? encodePngWithAlpha(atlas.texture, texture, error)
                                      : encodePng(atlas.texture, texture, error);
             if (!encoded) {
                 ctx.fail(std::string(kConfigFile) + ": cannot encode " + sheet.texture + ": " +
@@ -559,11 +617,11 @@ void StageStep::run(BakeContext& ctx) {
     }
 
     for (const SheetPlan& sheet : plan.sheets) {
-        if (!sheet.details) {
+        if (!sheet.holdsDetails()) {
             continue;
         }
         std::vector<SheetFrame> frames;
-        for (int n = 1; n <= plan.count; ++n) {
+        for (int n = sheet.detailFirst; n <= sheet.detailLast; ++n) {
             cairo_surface_t* surface = cairo_image_surface_create(
                 CAIRO_FORMAT_ARGB32, plan.detailWidth, plan.detailHeight);
             cairo_t* cr = cairo_create(surface);
