@@ -11,6 +11,7 @@
 #include "game/app/SceneFactory.h"
 #include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
+#include "game/app/StoreCounter.h"
 #include "game/app/StoreKeys.h"
 #include "game/platform/BuildSettings.h"
 #include "game/platform/GrowthPush.h"
@@ -95,8 +96,7 @@ bool GameApp::applicationDidFinishLaunching() {
     }
 
     auto* store = eng::Store::getInstance();
-    store->setIntegerForKey(StoreKeys::LaunchingCount,
-                            store->getIntegerForKey(StoreKeys::LaunchingCount, 0) + 1);
+    StoreCounter::addOne(*store, StoreKeys::LaunchingCount);
     store->setBoolForKey(StoreKeys::DidFinishLaunching, true);
     store->flush();
 

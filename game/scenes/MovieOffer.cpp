@@ -6,6 +6,7 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/ads/AdManager.h"
+#include "game/app/StoreCounter.h"
 #include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
@@ -71,7 +72,7 @@ void MovieOffer::callMovieDialog(Common& layer) {
     // The music from before the movie, one point, the notice.
     Sounds::playBgm(layer.movieBgmId, true);
     auto* store = layer.store;
-    store->setIntegerForKey(StoreKeys::Point, store->getIntegerForKey(StoreKeys::Point, 0) + 1);
+    StoreCounter::addOne(*store, StoreKeys::Point);
     store->flush();
     ext::GoogleAnalytics::trackEvent("Show", "動画広告", "", 0);
     eng::NotificationCenter::getInstance()->postNotification("share_callback");

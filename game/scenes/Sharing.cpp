@@ -12,6 +12,7 @@
 #include "game/ads/Orvex.h"
 #include "game/app/GameManager.h"
 #include "game/app/SceneId.h"
+#include "game/app/StoreCounter.h"
 #include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/AppShare.h"
@@ -160,7 +161,7 @@ void Sharing::createReviewDialog(Common& layer) {
             auto* s = owner->store;
             if (!s->getBoolForKey(StoreKeys::GetReviewItem, false)) {
                 s->setBoolForKey(StoreKeys::GetReviewItem, true);
-                s->setIntegerForKey(StoreKeys::Point, s->getIntegerForKey(StoreKeys::Point, 0) + 1);
+                StoreCounter::addOne(*s, StoreKeys::Point);
                 s->flush();
             }
         });
@@ -199,7 +200,7 @@ void Sharing::postShareCallBack() {
     // The flag and its point are one group with one flush: a kill between two flushes would
     // either lose the point or pay it twice.
     store->setBoolForKey(key, true);
-    store->setIntegerForKey(StoreKeys::Point, store->getIntegerForKey(StoreKeys::Point, 0) + 1);
+    StoreCounter::addOne(*store, StoreKeys::Point);
     store->flush();
     eng::NotificationCenter::getInstance()->postNotification("share_callback");
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "tools/lint/lib/CreditsCheck.h"
 #include "tools/lint/lib/Linter.h"
 #include "tools/lint/lib/PrintfCheck.h"
 #include "tools/lint/lib/Requirements.h"
@@ -328,6 +329,54 @@ TEST(LintPrintf, OneIntFormatRule) {
     for (const auto& [text, ok] : cases) {
         EXPECT_EQ(eng::lint::checkOneIntFormat(text).empty(), ok) << text;
     }
+}
+
+TEST(LintCredits, FindsTheLicenceTextsATextNames) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"the MIT License: licenses/MIT.txt.", {"MIT.txt"}},
+        {"(licenses/LGPL-2.1.txt) and licenses/CC-BY-SA-3.0.txt, licenses/MIT.txt",
+         {"LGPL-2.1.txt", "CC-BY-SA-3.0.txt", "MIT.txt"}},
+        {"licenses/GPL-2.txt twice: licenses/GPL-2.txt", {"GPL-2.txt"}},
+        {"libsdl2-2.0-0 2.26.5: licenses/libsdl2-2.0-0.txt", {"libsdl2-2.0-0.txt"}},
+        // Not the pack's folder: a Debian path, the folder itself, a placeholder.
+        {"/usr/share/common-licenses/GPL-2, the licenses/ folder, licenses/<name>", {}},
+        {"see docs/licenses/x.txt", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eng::lint::namedLicences(c.text), c.names) << c.text;
+    }
+}
+
+TEST_F(LintPack, APackWithoutItsCreditsOrTheTextsTheyNameFails) {
+    req_.creditsFile = "credits.txt";
+    const std::string missing =
+        "aha-lint: credits.txt: missing file (the credits and licence "
+        "texts every pack ships)";
+    EXPECT_EQ(lint(), std::vector<std::string>{missing});
+
+    writeText(pack_ / "credits.txt", "Code: licenses/MIT.txt. Photos: licenses/GPL-2.txt.\n");
+    fs::create_directories(pack_ / "licenses");
+    writeText(pack_ / "licenses/MIT.txt", "MIT License\n");
+    writeText(pack_ / "licenses/GPL-2.txt", "GPL\n");
+    EXPECT_EQ(lint(), std::vector<std::string>{}) << "the credits and their texts are there";
+
+    fs::remove(pack_ / "licenses/GPL-2.txt");
+    writeText(pack_ / "licenses/Unused.txt", "?\n");
+    EXPECT_EQ(joined(lint()),
+              "aha-lint: licenses/GPL-2.txt: missing file, named by credits.txt (the credits and "
+              "licence texts every pack ships)\n"
+              "aha-lint: licenses/Unused.txt: named nowhere in credits.txt (the credits and "
+              "licence texts every pack ships)\n");
+
+    writeText(pack_ / "credits.txt", "Thanks to everyone.\n");
+    fs::remove_all(pack_ / "licenses");
+    EXPECT_EQ(joined(lint()),
+              "aha-lint: credits.txt: names no licence text (licenses/<name>) (the credits and "
+              "licence texts every pack ships)\n");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
+#include "tools/lint/lib/CreditsCheck.h"
 #include "tools/lint/lib/PrintfCheck.h"
 #include "tools/lint/lib/TextFit.h"
 
@@ -105,7 +106,7 @@ std::string describeCodePoint(char16_t unit) {
 class Lint {
 public:
     Lint(const std::string& packDir, const Requirements& req, const std::string& sourcesDir)
-        : req_(req), sourcesDir_(sourcesDir) {
+        : req_(req), packDir_(packDir), sourcesDir_(sourcesDir) {
         resetEngineCaches();
         FileUtils::getInstance()->setSearchPaths({packDir});
     }
@@ -140,6 +141,10 @@ public:
         checkTexts();
         checkGlossaryNames();
         checkSounds();
+        if (!req_.creditsFile.empty()) {
+            for (Fault& f : checkCredits(packDir_, req_.creditsFile))
+                faults_.push_back(std::move(f));
+        }
         return std::move(faults_);
     }
 
@@ -749,6 +754,7 @@ private:
     }
 
     const Requirements& req_;
+    const std::string packDir_;
     const std::string sourcesDir_;
     std::vector<Fault> faults_;
     std::vector<PlacedText> packTexts_;  // for the glossary

@@ -170,6 +170,7 @@ Requirements parse(const json& root) {
         req.scenarioKey = str(root, "scenarioKey", top);
     req.scenarioFont = str(root, "scenarioFont", top, false);
     req.minTextSize = optNumber(root, "minTextSize", top).value_or(0);
+    req.creditsFile = str(root, "creditsFile", top, false);
     if (root.contains("glossary")) {
         const json& g = root["glossary"];
         if (!g.is_object())

@@ -125,6 +125,9 @@ struct Requirements {
     std::string scenarioFont;
     // The smallest size a laid-out text may show at on screen, in design pixels (0: any).
     float minTextSize = 0;
+    // The credits every pack ships, with the licence texts they name in licenses/ ("": the
+    // pack needs none, as a test's small pack).
+    std::string creditsFile;
     // One name for each thing; every text of the pack and of the art is held against it.
     Glossary glossary;
     std::vector<Group> groups;
