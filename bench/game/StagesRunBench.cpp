@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 
 constexpr double kGoalTimesRealTime = 600;
 
+// The ad-configuration reply, served in-process on the loopback: one the game cannot read (as
+// offline), so the run never waits on a name lookup of the real service. With no video ready the
+// result offers no movie, which would stand in the way of the next button.
+constexpr const char* kNoAds = "no ads today";
+
 // Every stage won on its first answer cell; the next button leads on, 25 back to 1.
 std::string everyStage(const eng::ValueMap& settings) {
     std::string s;
@@ -63,12 +68,15 @@ void BM_TwentyFiveStagesHeadless(benchmark::State& state) {
         }
         const fs::path script = dir / "stages.aha";
         std::ofstream(script) << everyStage(settings);
+        const fs::path ads = dir / "ads.json";
+        std::ofstream(ads) << kNoAds;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const bench::ChildRun run = bench::runProgram(
-            {AHA_BINARY, "--headless", "--assets", pack, "--data", data, "--start", "play",
-             "--stage", "1", "--events", events.string(), "--script", script.string()},
-            log);
+        const bench::ChildRun run =
+            bench::runProgram({AHA_BINARY, "--headless", "--assets", pack, "--data", data,
+                               "--start", "play", "--stage", "1", "--ad-service", ads.string(),
+                               "--events", events.string(), "--script", script.string()},
+                              log);
         wallSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (run.exitCode != 0) {
