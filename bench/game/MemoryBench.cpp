@@ -1,7 +1,7 @@
 // The peak memory of the game: the program run headless through every scene (the start from
-// the splash through the loading animation, which loads every sheet, then the titles, the key
-// shop, the board, a play and the stage detail), measured as the child's peak resident set, beside
-// the goal. The way through is the one a player takes.
+// the splash through the loading animation, then the titles, the key shop, the board, a play and
+// the stage detail) with a screenshot of each, measured as the child's peak resident set, beside
+// the goal. The way through is the one a player takes; only the running screen's sheets stay.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
