@@ -12,6 +12,7 @@
 #include "tools/bake/lib/ArtRegistry.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/ChangeAnalysis.h"
+#include "tools/bake/lib/JpegCut.h"
 #include "tools/bake/lib/JpegWriter.h"
 #include "tools/bake/lib/PhotoCrop.h"
 #include "tools/bake/lib/PlistWriter.h"
@@ -49,6 +50,10 @@ struct SheetPlan {
     int beforeFirst = 0, beforeLast = -1;
     int afterFirst = 0, afterLast = -1;
     int detailFirst = 0, detailLast = -1;
+    // Before photos encoded together on shared JPEG pages of this many stages, each then cut out
+    // into its own sheet without encoding it again (0: each packed on its own page).
+    int page = 0;
+    int pageFirst = 0, pageLast = -1;  // of one stage's sheet: the stages sharing its page
     bool jpeg = false;
     bool holdsBefore() const { return beforeFirst <= beforeLast; }
     bool holdsAfter() const { return afterFirst <= afterLast; }
@@ -83,6 +88,12 @@ std::vector<SheetPlan> perStage(const SheetPlan& sheet) {
         one.jpeg = sheet.jpeg;
         if (in(n, sheet.beforeFirst, sheet.beforeLast)) {
             one.beforeFirst = one.beforeLast = n;
+            if (sheet.page > 0) {
+                one.page = sheet.page;
+                one.pageFirst =
+                    sheet.beforeFirst + (n - sheet.beforeFirst) / sheet.page * sheet.page;
+                one.pageLast = std::min(sheet.beforeLast, one.pageFirst + sheet.page - 1);
+            }
         }
         if (in(n, sheet.afterFirst, sheet.afterLast)) {
             one.afterFirst = one.afterLast = n;
@@ -226,6 +237,18 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
             return false;
         }
         sheet.jpeg = sheet.texture.ends_with(".jpg");
+        if (s.contains("page")) {
+            if (!s["page"].is_number_integer() || s["page"].get<int>() < 1 ||
+                sheet.plist.find(kEachStage) == std::string::npos || !sheet.jpeg ||
+                sheet.holdsAfter() || sheet.holdsDetails()) {
+                error =
+                    "a sheet's \"page\" is a number of stages, for before photos in JPEG "
+                    "sheets of one stage each " +
+                    s.dump();
+                return false;
+            }
+            sheet.page = s["page"].get<int>();
+        }
         if (!sheet.jpeg && !sheet.texture.ends_with(".png")) {
             error = "sheet texture " + sheet.texture + " must end in .jpg or .png";
             return false;
@@ -390,7 +413,7 @@ std::string replaceStage(std::string text, int n) {
 
 std::string StageStep::version() const {
     // The share pictures draw Mina with the art routines, so a change there rebakes them too.
-    return std::string("stages-5/art-") + ArtRegistry::kVersion;
+    return std::string("stages-6/art-") + ArtRegistry::kVersion;
 }
 
 std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {
@@ -543,8 +566,82 @@ void StageStep::run(BakeContext& ctx) {
         stageOfFrame[stageBeforeFrame(n)] = n;
         stageOfFrame[stageAfterFrame(n)] = n;
     }
+    // Before photos that share a page: the page is packed and encoded as one picture, then
+    // every stage's blocks are cut out of it into that stage's own sheet, decoding exactly as
+    // they do on the page.
+    auto cutPage = [&](const SheetPlan& first) {
+        std::vector<SheetFrame> frames;
+        for (int n = first.pageFirst; n <= first.pageLast; ++n) {
+            frames.push_back(frameOf(stageBeforeFrame(n), stageAt(n).before));
+        }
+        const std::string where = std::string(kConfigFile) + ": the page of " + first.plist;
+        SheetAtlas atlas;
+        std::string page;
+        Image decoded;
+        if (!buildAtlas(frames, first.plist, first.texture, atlas, error, 16) ||
+            !encodeJpeg(atlas.texture, plan.jpegQuality, page, error)) {
+            ctx.fail(where + ": " + error);
+            return false;
+        }
+        if (!decoded.initWithData(reinterpret_cast<const uint8_t*>(page.data()), page.size(),
+                                  first.texture)) {
+            ctx.fail(where + ": the baked page does not decode");
+            return false;
+        }
+        const int pad = SheetPacker::kPadding;
+        for (const auto& placed : atlas.placed) {
+            const int n = stageOfFrame.at(placed.name);
+            const auto own =
+                std::find_if(plan.sheets.begin(), plan.sheets.end(),
+                             [n](const SheetPlan& s) { return s.page > 0 && s.beforeFirst == n; });
+            JpegCut cut;
+            Image mine;
+            if (!cutJpegBlocks(page, placed.x - pad, placed.y - pad, placed.width + 2 * pad,
+                               placed.height + 2 * pad, cut, error) ||
+                !mine.initWithData(reinterpret_cast<const uint8_t*>(cut.bytes.data()),
+                                   cut.bytes.size(), own->texture)) {
+                ctx.fail(where + ": cannot cut " + own->texture + " out of it: " + error);
+                return false;
+            }
+            Photo shown = Photo::cut(decoded.rgba().data(), decoded.getWidth(), placed.x, placed.y,
+                                     placed.width, placed.height);
+            const Photo again = Photo::cut(mine.rgba().data(), mine.getWidth(), placed.x - cut.x,
+                                           placed.y - cut.y, placed.width, placed.height);
+            if (again.rgb != shown.rgb) {
+                ctx.fail(where + ": " + own->texture + " does not decode as its page does");
+                return false;
+            }
+            stageAt(n).shownBefore = std::move(shown);
+            ValueMap entry = atlas.plist["frames"].asValueMap()[placed.name].asValueMap();
+            char rect[64];
+            std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", placed.x - cut.x,
+                          placed.y - cut.y, placed.width, placed.height);
+            entry["frame"] = std::string(rect);
+            char size[32];
+            std::snprintf(size, sizeof size, "{%d,%d}", cut.width, cut.height);
+            ValueMap metadata = atlas.plist["metadata"].asValueMap();
+            metadata["size"] = std::string(size);
+            metadata["textureFileName"] = fs::path(own->texture).filename().string();
+            ValueMap plist;
+            plist["frames"] = ValueMap{{placed.name, Value(std::move(entry))}};
+            plist["metadata"] = std::move(metadata);
+            outputs.emplace_back(own->texture, std::move(cut.bytes));
+            outputs.emplace_back(own->plist, writePlist(plist));
+        }
+        ctx.note("encoded " + std::to_string(atlas.frameCount) + " photos on one page (" +
+                 std::to_string(atlas.width) + "x" + std::to_string(atlas.height) +
+                 ") and cut each into its own sheet, " + first.plist + " ...");
+        return true;
+    };
+
     for (const SheetPlan& sheet : plan.sheets) {
         if (!sheet.holdsBefore()) {
+            continue;
+        }
+        if (sheet.page > 0) {
+            if (sheet.beforeFirst == sheet.pageFirst && !cutPage(sheet)) {
+                return;
+            }
             continue;
         }
         std::vector<SheetFrame> frames;
