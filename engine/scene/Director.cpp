@@ -18,6 +18,7 @@
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/scene/SheetResidency.h"
 
 namespace eng {
 
@@ -147,6 +148,8 @@ void Director::runWithScene(const ScenePtr& scene) {
     }
     // Nothing is running, so no callback of an outgoing scene can be on the stack: enter now.
     s_->running = scene;
+    SheetResidency::sceneRunning(*scene);
+    SheetResidency::sceneComing(*scene, processQueue());
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
@@ -227,6 +230,8 @@ void Director::replaceNow(const ScenePtr& scene) {
         outgoing.reset();  // destroyed here unless the game still holds it
     }
     s_->running = scene;
+    SheetResidency::sceneRunning(*scene);
+    SheetResidency::sceneComing(*scene, processQueue());
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
@@ -241,6 +246,8 @@ void Director::startFade(const ScenePtr& scene, float duration, Color3B color) {
     f.swapped = false;
     f.color = color;
     s_->overlayOpacity = 0;
+    // Its pictures decode while the outgoing scene fades out.
+    SheetResidency::sceneComing(*scene, processQueue());
     if (s_->running) {
         s_->running->onExitTransitionDidStart();
     }
@@ -279,6 +286,7 @@ void Director::swapScenesForFade() {
     f.incoming.reset();
     s_->overlayOpacity = 255;
     if (s_->running) {
+        SheetResidency::sceneRunning(*s_->running);
         s_->running->onEnter();
     }
 }

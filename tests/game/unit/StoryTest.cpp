@@ -296,7 +296,7 @@ TEST_F(StoryTest, TheStagePrintShowsOnTheDetailSceneOnceItsTutorialIsDone) {
         GameManager::getInstance()->sceneId = c.sceneId;
         GameManager::getInstance()->stage = 7;
         store()->setBoolForKey("tutorial_detail_end", c.tutorialDone);
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("other_image/answer02.plist");
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("other_image/print07.plist");
         boot();
         layer->startCommentary(107);
         auto* overlay = layer->scenario().textBox().overlay();
