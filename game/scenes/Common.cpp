@@ -159,10 +159,12 @@ void Common::positionFillDefference(eng::Node* node) {
 void Common::stretchBackground(eng::Node* node) {
     // A screen with a textured page behind it would otherwise end in a flat band on a tall
     // window: the page itself reaches down to the bottom edge there (a little taller).
-    auto* page = eng::ui::Helper::find<eng::ui::Widget>(node, kBackgroundName);
+    // Only some screens have such a page, as a direct child: ask the root itself, so a screen
+    // without one logs no missing widget.
+    auto* page = node->getChildByName<eng::ui::Widget>(kBackgroundName);
     const float height = winSize().height;
     const float designHeight = node->getContentSize().height;
-    if (!page || page->getParent() != node || height <= designHeight) {
+    if (!page || height <= designHeight) {
         return;
     }
     const eng::Size size = page->getContentSize();
@@ -192,9 +194,8 @@ void Common::fitBackdrop(eng::Node* node) {
     backdrop->setBackGroundColor(solid ? layout->getBackGroundColor() : kPaper);
     backdrop->setContentSize(frame.size);
     backdrop->setPosition(frame.origin);
-    auto* page = eng::ui::Helper::find<eng::ui::ImageView>(node, kBackgroundName);
-    if (page && page->getParent() == node &&
-        eng::SpriteFrameCache::getInstance()->hasSpriteFrame(page->getImageName())) {
+    auto* page = node->getChildByName<eng::ui::ImageView>(kBackgroundName);
+    if (page && eng::SpriteFrameCache::getInstance()->hasSpriteFrame(page->getImageName())) {
         const eng::Size design(visible.width, node->getContentSize().height);
         for (const bool right : {false, true}) {
             auto mirror = eng::Sprite::createWithSpriteFrameName(page->getImageName());
