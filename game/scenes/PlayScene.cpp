@@ -126,8 +126,24 @@ void PlayScene::gameStartCountDown(bool replay) {
     shield->setTouchEnabled(true);
     addChild(shield, kShieldZ, kShieldTag);
     hideNaviBar();
+    // The shield holds the two buttons off: they look it, and get their state back at the end.
+    auto replayButton = replayBtn.lock();
+    auto detail = detailBtn.lock();
+    const bool replayWasOn = replayButton && replayButton->isEnabled();
+    const bool detailWasOn = detail && detail->isEnabled();
+    for (const auto& button : {replayButton, detail}) {
+        if (button) {
+            button->setEnabled(false);
+        }
+    }
 
-    auto endOfCountdown = [this] {
+    auto endOfCountdown = [this, replayWasOn, detailWasOn] {
+        if (auto button = replayBtn.lock()) {
+            button->setEnabled(replayWasOn);
+        }
+        if (auto button = detailBtn.lock()) {
+            button->setEnabled(detailWasOn);
+        }
         createAha();
         createTimeGauge();
         showNaviBar();
