@@ -40,8 +40,8 @@ protected:
         return eng::valueAtPath(settings(), "stage/" + std::to_string(stage) + "/time").asString();
     }
     static std::string cell(int stage) { return std::to_string(answersOf(stage).front()); }
-    // Through a scenario, and past its overlay's fade (which still takes touches).
-    static std::string through(int number) { return tapsThrough(number) + "wait 0.3\n"; }
+    // Through a scenario, and past the 0.4 s after it in which the scene takes no tap.
+    static std::string through(int number) { return tapsThrough(number) + "wait 0.5\n"; }
 
     // The first play ever: tutorial 1, the countdown, tutorial 2 over the running gauge,
     // tutorial 3 once the photo has changed, a miss with tutorial 4, the same photo again and

@@ -345,6 +345,31 @@ TEST_F(PlaySceneTest, ReplayLooksDisabledWhileItIsDisabled) {
     EXPECT_TRUE(replayButton->isEnabled());
 }
 
+// Tutorial 3 closes over the changed photo with Replay on and under the text box: the player's
+// next tap at a reading rhythm must not restart the stage.
+TEST_F(PlaySceneTest, ATapJustAfterATutorialClosesDoesNothing) {
+    seeAllTutorials();
+    store()->setBoolForKey(StoreKeys::Tutorial03End, false);
+    bootPlay(2, 1);
+    ASSERT_TRUE(untilGauge());
+    ASSERT_TRUE(untilChangeComplete());
+    ASSERT_TRUE(play->scenario().isRunning());
+    ASSERT_TRUE(finishScenario());
+    auto* replayButton = widget<eng::ui::Button>("btnReplay");
+    ASSERT_TRUE(replayButton->isEnabled());
+
+    seconds(0.2f);
+    audio.clear();
+    tapWidget(replayButton);
+    EXPECT_TRUE(effects().empty());
+    EXPECT_FALSE(shieldUp()) << "no replay";
+    EXPECT_NE(play->getTimeGauge(), nullptr);
+
+    seconds(0.3f);
+    tapWidget(replayButton);
+    EXPECT_TRUE(shieldUp()) << "0.5 s later the tap replays";
+}
+
 TEST_F(PlaySceneTest, ReplayFromTheSceneStartsTheStageAgainAndKeepsTheButtonOn) {
     seeAllTutorials();
     bootPlay(2, 1);
