@@ -89,7 +89,8 @@ protected:
     // closed (or watched), then the result view's next button.
     static std::string solve(int stage, bool watchTheMovie, const std::string& then) {
         std::string s = "wait-scene play\nwait 6.6\ntap-cell " + cell(stage) +
-                        "\nwait 1\nexpect visible imgResult01\nexpect visible DialogMovie\n";
+                        "\nwait 1\nexpect visible imgResult01\nexpect hidden DialogMovie\n"
+                        "wait 0.6\nexpect visible DialogMovie\n";
         if (watchTheMovie) {
             s += "tap btnShare\nwait 0.3\nhost movie-watched\nwait 1.2\ntap btnClose\nwait 0.3\n";
         } else {
