@@ -17,6 +17,7 @@
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/AhaPicture.h"
+#include "game/scenes/StageText.h"
 #include "game/scenes/StartCountdown.h"
 #include "game/scenes/TimeGauge.h"
 
@@ -79,6 +80,7 @@ void PlayScene::createLayout() {
     detailBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnDetail");
     startPanel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgGameStart");
     addChild(root);
+    addPhotoNumber(*root);
 
     // From the board the stage's detail is one tap away once the stage is cleared; from the
     // top scene's continue both buttons stay as laid out.
@@ -95,6 +97,18 @@ void PlayScene::createLayout() {
     if (auto replayButton = replayBtn.lock()) {
         replayButton->setPositionX(replayButton->getPositionX() - 125);
     }
+}
+
+void PlayScene::addPhotoNumber(eng::ui::Widget& root) {
+    // Under the buttons: which photo of the board this is.
+    const std::string text = eng::valueAtPath(settings, "dialog/play_photo").asString();
+    auto label = createWithFont(StageText::format(text, GameManager::getInstance()->stage),
+                                "fonts/a-otf_kyoukasho_ica_pro_m.fnt", 26);
+    label->setColor(eng::Color3B(140, 115, 95));
+    label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    label->setPosition(eng::Vec2(root.getContentSize().width / 2, kPhotoNumberY));
+    label->setName(kPhotoNumberName);
+    root.addChild(label);
 }
 
 void PlayScene::onEnterTransitionDidFinish() {

@@ -18,6 +18,7 @@
 #include "game/app/SceneId.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/ResultView.h"
+#include "game/scenes/StageText.h"
 #include "game/scenes/TimeGauge.h"
 
 namespace {
@@ -343,6 +344,19 @@ TEST_F(PlaySceneTest, ReplayLooksDisabledWhileItIsDisabled) {
     EXPECT_LT(drawnChroma(replayButton), enabled / 2);
     ASSERT_TRUE(untilGauge());
     EXPECT_TRUE(replayButton->isEnabled());
+}
+
+TEST_F(PlaySceneTest, ThePlayScreenNamesItsPhoto) {
+    seeAllTutorials();
+    for (int stage : {1, 17}) {
+        bootPlay(stage, 0);
+        auto* label = play->layoutRoot->getChildByName<eng::Label>(PlayScene::kPhotoNumberName);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(),
+                  StageText::format(
+                      eng::valueAtPath(play->settings, "dialog/play_photo").asString(), stage));
+        EXPECT_NE(label->getString().find(std::to_string(stage)), std::string::npos);
+    }
 }
 
 // Tutorial 3 closes over the changed photo with Replay on and under the text box: the player's
