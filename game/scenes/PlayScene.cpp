@@ -19,6 +19,7 @@
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/StageText.h"
 #include "game/scenes/StartCountdown.h"
+#include "game/scenes/TapCue.h"
 #include "game/scenes/TimeGauge.h"
 
 namespace {
@@ -174,8 +175,14 @@ void PlayScene::gameStartCountDown(bool replay) {
 }
 
 void PlayScene::createAha() {
-    auto parts = AhaPicture::create(*this, GameManager::getInstance()->stage,
-                                    [this](int cell) { onCellTapped(cell); });
+    auto parts = AhaPicture::create(
+        *this, GameManager::getInstance()->stage, [this](int cell) { onCellTapped(cell); },
+        [this](eng::Vec2 world) {
+            lastPress = world;
+            if (timeGauge) {
+                TapCue::ring(*this, world);  // where the finger lands, while the play runs
+            }
+        });
     overlay = parts.overlay;
     overlayOpacity = 0;
 }
@@ -275,7 +282,11 @@ void PlayScene::onCellTapped(int cell) {
     if (auto o = overlay.lock()) {
         o->setOpacity(255);
     }
-    createResultView(answerCheck(cell));
+    const bool found = answerCheck(cell);
+    if (!found) {
+        TapCue::miss(*this, lastPress);  // not here: seen at the spot before the verdict
+    }
+    createResultView(found);
 }
 
 void PlayScene::stopPlay() {

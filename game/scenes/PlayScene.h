@@ -65,6 +65,8 @@ protected:
     eng::Weak<eng::Sprite> overlay;
     eng::Weak<eng::ProgressTimer> timeGauge;
     eng::Weak<eng::ui::Widget> startPanel;
+    // Where the finger went down last on the grid (world space).
+    eng::Vec2 lastPress;
 
 private:
     void createLayout();

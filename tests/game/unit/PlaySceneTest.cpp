@@ -14,11 +14,13 @@
 #include "engine/scene/RecordingRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
+#include "game/AnswerCells.h"
 #include "game/app/GameManager.h"
 #include "game/app/SceneId.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/ResultView.h"
 #include "game/scenes/StageText.h"
+#include "game/scenes/TapCue.h"
 #include "game/scenes/TimeGauge.h"
 
 namespace {
@@ -344,6 +346,50 @@ TEST_F(PlaySceneTest, ReplayLooksDisabledWhileItIsDisabled) {
     EXPECT_LT(drawnChroma(replayButton), enabled / 2);
     ASSERT_TRUE(untilGauge());
     EXPECT_TRUE(replayButton->isEnabled());
+}
+
+// Feedback at the finger: a ring where it lands while the play runs, a cross where it missed.
+TEST_F(PlaySceneTest, TheFingerGetsARingAndAMissGetsACrossAtItsSpot) {
+    seeAllTutorials();
+    bootPlay(2, 1);
+    auto cues = [this](const char* name) {
+        std::vector<eng::Node*> found;
+        for (const auto& child : play->getChildren()) {
+            if (child->getName() == name) {
+                found.push_back(child.get());
+            }
+        }
+        return found;
+    };
+    ASSERT_TRUE(untilGauge());
+    const std::vector<int> answers = [this] {
+        std::vector<int> out;
+        for (const auto& [key, cell] :
+             eng::valueAtPath(play->settings, "stage/2/answer").asValueMap()) {
+            out.push_back(cell.asInt());
+        }
+        return out;
+    }();
+    const int miss = aha::test::neighbourOf(answers);
+    // Off the middle of the cell: the ring sits where the finger is, not at the cell's centre.
+    const eng::Vec2 spot = cellCentre(miss) + eng::Vec2(9, -7);
+    tapWorld(spot);
+    ASSERT_EQ(cues(TapCue::kRingName).size(), 1u);
+    EXPECT_EQ(cues(TapCue::kRingName).front()->getPosition(), spot);
+    ASSERT_EQ(cues(TapCue::kMissName).size(), 1u);
+    EXPECT_EQ(cues(TapCue::kMissName).front()->getPosition(), spot);
+    EXPECT_GT(cues(TapCue::kMissName).front()->getLocalZOrder(), ResultView::kZ)
+        << "seen over the verdict";
+    seconds(TapCue::kMissTime + 0.05f);
+    EXPECT_TRUE(cues(TapCue::kRingName).empty());
+    EXPECT_TRUE(cues(TapCue::kMissName).empty());
+
+    // A find rings but is no miss.
+    bootPlay(2, 1);
+    ASSERT_TRUE(untilGauge());
+    tapCell(answers.front());
+    EXPECT_EQ(cues(TapCue::kRingName).size(), 1u);
+    EXPECT_TRUE(cues(TapCue::kMissName).empty());
 }
 
 TEST_F(PlaySceneTest, ThePlayScreenNamesItsPhoto) {
