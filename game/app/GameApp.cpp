@@ -18,6 +18,7 @@
 #include "game/platform/GrowthPush.h"
 #include "game/platform/NativeCallbacks.h"
 #include "game/platform/OpenUrl.h"
+#include "game/scenes/BackButton.h"
 
 namespace {
 
@@ -122,6 +123,10 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
     eng::Director::getInstance()->startAnimation();
     growthpush::GrowthPush::clearBadge();
+}
+
+void GameApp::applicationDidPressBack() {
+    BackButton::press();
 }
 
 void GameApp::initGameData() {

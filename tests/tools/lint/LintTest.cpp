@@ -253,6 +253,24 @@ TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
          },
          "aha-lint: settings.plist: the last line of scenario 1 lacks finished = true, so it "
          "never ends (the navigator's tutorials and stage stories)"},
+        {"tutorials over their page budget",
+         [](const fs::path& p) {
+             replaceIn(p / "settings.plist", "<key>scenario</key>\n    <dict>",
+                       "<key>scenario</key>\n    <dict><key>2</key><dict><key>1</key><dict>"
+                       "<key>contents</key><string>Hi</string></dict><key>2</key><dict>"
+                       "<key>playSeId</key><integer>34</integer></dict><key>3</key><dict>"
+                       "<key>contents</key><string>Go</string><key>finished</key><true/>"
+                       "</dict></dict>");
+         },
+         "aha-lint: settings.plist: scenarios 1, 2 hold 4 pages (2 + 2), more than the 3 a new "
+         "player should read in a row (the first play)"},
+        {"the navigator in a tutorial that asks where the change is",
+         [](const fs::path& p) {
+             replaceIn(p / "settings.plist", "<string>Go</string>",
+                       "<string>Go</string><key>navi</key><dict><key>position</key>"
+                       "<integer>1</integer></dict>");
+         },
+         "aha-lint: settings.plist: entry scenario/1/2 brings the navigator in (it asks where)"},
     };
     for (const BrokenPack& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,6 +316,11 @@ TEST(LintRequirements, ShapeFaultsNameTheirPlace) {
         {R"({"groups": [{"feature": "A", "texts": [{"layout": "a.json", "panel": "p",
              "settings": ["x"], "font": "f.fnt", "align": "middle", "why": "w"}]}]})",
          "unknown 'align' \"middle\""},
+        {R"({"tutorials": {"budgets": [{"scenarios": [1, "2"], "maxPages": 3, "why": "w"}]},
+             "groups": []})",
+         "tutorials.budgets[0]: 'scenarios' must be a list of whole numbers"},
+        {R"({"tutorials": {"budgets": [{"scenarios": [1], "why": "w"}]}, "groups": []})",
+         "tutorials.budgets[0]: needs the 'scenarios' it counts and a 'maxPages' of at least 1"},
     };
     for (const auto& [json, expected] : cases) {
         std::string error;
