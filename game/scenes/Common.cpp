@@ -430,8 +430,8 @@ void Common::showInterstitial() {
     MovieOffer::showInterstitial(*this);
 }
 
-void Common::createMovieDialog(float) {
-    MovieOffer::createMovieDialog(*this);
+void Common::createMovieDialog(float delay) {
+    MovieOffer::createMovieDialog(*this, delay);
 }
 
 void Common::createResultView(bool success) {

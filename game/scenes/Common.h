@@ -176,7 +176,8 @@ public:
     void callCreateDialog();
     void callMovieDialog();
     void showInterstitial();
-    void createMovieDialog(float unused = 0);
+    // The reward-movie offer, `delay` seconds later.
+    void createMovieDialog(float delay = 0);
 
     // ---- the end of a play (ResultView) ----
     // The verdict over the play scene and the ways on from it.

@@ -20,7 +20,16 @@ void MovieOffer::showInterstitial(Common& layer) {
                                           })));
 }
 
-void MovieOffer::createMovieDialog(Common& layer) {
+void MovieOffer::createMovieDialog(Common& layer, float delay) {
+    if (delay > 0) {
+        Common* owner = &layer;
+        auto later =
+            eng::Sequence::create(eng::DelayTime::create(delay),
+                                  eng::CallFunc::create([owner] { createMovieDialog(*owner, 0); }));
+        later->setTag(kPendingTag);
+        layer.runAction(later);
+        return;
+    }
     layer.pausePlayTick();
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/DialogMovie.json");
     auto* panel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgDialog");

@@ -181,7 +181,27 @@ void Sharing::createReviewDialog(Common& layer) {
     present(layer, root);
 }
 
+void Sharing::withdrawPaidHint(Common& layer) {
+    const int stage = GameManager::getInstance()->stage;
+    if (!layer.store->getBoolForKey(StoreKeys::snsShared(stage), false)) {
+        return;
+    }
+    // The share dialog stays open over the share sheet; once the point is paid it offers it no
+    // more.
+    for (const auto& child : layer.getChildren()) {
+        if (child->getName() != "DialogShare") {
+            continue;
+        }
+        if (auto* panel = child->getChildByName<eng::Node>("imgDialog")) {
+            if (auto* hint = panel->getChildByName<eng::Node>("share_hint")) {
+                hint->removeFromParentAndCleanup(true);
+            }
+        }
+    }
+}
+
 void Sharing::callCreateDialog(Common& layer) {
+    withdrawPaidHint(layer);
     Common* owner = &layer;
     layer.runAction(
         eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([owner] {
