@@ -4,7 +4,9 @@ SANITIZE ?= build-sanitize
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test sanitize bench clean format format-check tidy assets run \
+PREFIX   ?= /usr/local
+
+.PHONY: all deps configure test sanitize bench clean format format-check tidy assets run install \
         web-deps web web-run web-test web-bench
 
 all: configure
@@ -41,7 +43,7 @@ assets: deps configure
 
 # Plays the game in a window with the sample ad configuration. Without a display it says so and
 # plays the short demo script headless instead, from a fresh data directory inside the build
-# (the script's screenshots land there too).
+# (the script's screenshots land there too). ctest plays the same demo (scripts/demo.sh).
 AD_SAMPLE := $(abspath assets/adconfig/sample.json)
 run: assets
 	cmake --build $(BUILD) -j $(JOBS) --target aha
@@ -49,9 +51,7 @@ run: assets
 		$(BUILD)/aha --assets $(BUILD)/assets --ad-service $(AD_SAMPLE); \
 	else \
 		echo "make run: no display; playing scripts/demo.aha headless instead"; \
-		rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && cd $(BUILD)/demo && \
-		../aha --headless --assets ../assets --ad-service $(AD_SAMPLE) --data data \
-			--script $(abspath scripts/demo.aha) --events events.jsonl && \
+		bash scripts/demo.sh $(BUILD)/aha $(BUILD)/assets $(BUILD)/demo && \
 		echo "make run: the demo played; see $(BUILD)/demo/ for its events and screenshots"; \
 	fi
 
@@ -84,6 +84,12 @@ web-test: web
 web-bench: web
 	. scripts/web-env.sh && cmake --build $(WEB) -j $(JOBS) --target web_bench_anchor
 	node web/test/web-bench.mjs --www $(WEB)/www --anchor $(WEB)/bench-anchor --out $(WEB)/test
+
+# The program, its pack, menu entry, AppStream file and icon under PREFIX (DESTDIR=/tmp/stage
+# stages them there instead, as packagers do). The program finds the pack from where it lies.
+install: assets
+	cmake --build $(BUILD) -j $(JOBS) --target aha
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -80,42 +80,71 @@ size_t TextureCache::preloadAsync(MainThreadQueue& queue) {
     std::erase_if(lazy_, [](const std::weak_ptr<Texture2D>& t) { return t.expired(); });
     size_t queued = 0;
     for (const auto& weak : lazy_) {
-        Texture2DPtr texture = weak.lock();
-        if (!texture->isValid() || texture->hasPixels() || texture->hasPendingDecode() ||
-            texture->getBackendHandle() != nullptr) {
-            continue;
-        }
-        auto decode =
-            std::make_shared<TextureDecode>(texture->getPath(), Image::Channels::RgbWhenOpaque);
-        texture->setPendingDecode(decode);
-        std::weak_ptr<Texture2D> target = texture;
-        preloader_.add(decode, [&queue, target] {
-            queue.post([target] {
-                if (Texture2DPtr t = target.lock()) {
-                    t->adoptPendingDecode();
-                }
-            });
-        });
-        ++queued;
+        queued += queuePreload(queue, weak.lock()) ? 1 : 0;
     }
-    if (queued > 0 && preloader_.hasNoThreads()) {
-        // Not at the very next drain: the frame that asked (the splash's first) shows first.
-        std::weak_ptr<int> alive = alive_;
-        queue.post([this, &queue, alive] {
-            if (!alive.expired()) {
-                pumpPreloads(queue);
-            }
-        });
+    if (queued > 0) {
+        startPumpWithoutThreads(queue);
     }
     return queued;
+}
+
+size_t TextureCache::preloadAsync(MainThreadQueue& queue,
+                                  const std::vector<Texture2DPtr>& textures) {
+    size_t queued = 0;
+    for (const Texture2DPtr& texture : textures) {
+        queued += queuePreload(queue, texture) ? 1 : 0;
+    }
+    if (queued > 0) {
+        startPumpWithoutThreads(queue);
+    }
+    return queued;
+}
+
+bool TextureCache::queuePreload(MainThreadQueue& queue, const Texture2DPtr& texture) {
+    if (!decodeAhead_ || !texture || !texture->isFileBacked() || !texture->isValid() ||
+        texture->hasPixels() || texture->hasPendingDecode() ||
+        texture->getBackendHandle() != nullptr) {
+        return false;
+    }
+    auto decode =
+        std::make_shared<TextureDecode>(texture->getPath(), Image::Channels::RgbWhenOpaque);
+    texture->setPendingDecode(decode);
+    std::weak_ptr<Texture2D> target = texture;
+    preloader_.add(decode, [&queue, target] {
+        queue.post([target] {
+            if (Texture2DPtr t = target.lock()) {
+                t->adoptPendingDecode();
+            }
+        });
+    });
+    return true;
+}
+
+void TextureCache::startPumpWithoutThreads(MainThreadQueue& queue) {
+    if (!preloader_.hasNoThreads() || pumping_) {
+        return;
+    }
+    pumping_ = true;
+    // Not at the very next drain: the frame that asked (the splash's first) shows first.
+    std::weak_ptr<int> alive = alive_;
+    queue.post([this, &queue, alive] {
+        if (!alive.expired()) {
+            pumpPreloads(queue);
+        }
+    });
 }
 
 void TextureCache::pumpPreloads(MainThreadQueue& queue) {
     // One decode a drain (a drain a frame), so the frames keep coming while the sheets decode.
     std::weak_ptr<int> alive = alive_;
     queue.post([this, &queue, alive] {
-        if (!alive.expired() && preloader_.runOne()) {
+        if (alive.expired()) {
+            return;
+        }
+        if (preloader_.runOne()) {
             pumpPreloads(queue);
+        } else {
+            pumping_ = false;
         }
     });
 }

@@ -40,6 +40,13 @@ public:
     // were queued. Where no thread can start (the browser build), the decodes run on the main
     // thread instead, one at each drain of `queue`. The queue must outlive the cache.
     size_t preloadAsync(MainThreadQueue& queue);
+    // The same for just these textures (the next screen's), in the order given.
+    size_t preloadAsync(MainThreadQueue& queue, const std::vector<Texture2DPtr>& textures);
+    // Whether preloadAsync decodes at all (true unless turned off). A host whose renderer never
+    // draws (the headless runner) turns it off: pictures then decode only when something draws
+    // or reads them, a screenshot say, and their sizes are known from the headers meanwhile.
+    void setDecodeAhead(bool on) { decodeAhead_ = on; }
+    bool decodesAhead() const { return decodeAhead_; }
     // Blocks until the worker has decoded everything queued; the results still come through
     // the queue (tests, tools, a benchmark between runs).
     void finishPreloads();
@@ -70,14 +77,19 @@ private:
         const std::string& key) const;
 
     Texture2DPtr add(const std::string& path, bool decodeNow);
-    // Without a worker thread: the next preload decodes at the queue's next drain.
+    bool queuePreload(MainThreadQueue& queue, const Texture2DPtr& texture);
+    // Without a worker thread: starts decoding the queued preloads on the main thread, one at
+    // each drain of `queue`, from the drain after next (so the frame that asked shows first).
+    void startPumpWithoutThreads(MainThreadQueue& queue);
     void pumpPreloads(MainThreadQueue& queue);
 
     std::unordered_map<std::string, Texture2DPtr> textures_;
     // The textures of addImageLazy in the order they came, for the preloader.
     std::vector<std::weak_ptr<Texture2D>> lazy_;
     size_t decodesBefore_ = Texture2D::getDecodesSoFar();
+    bool decodeAhead_ = true;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // queued pumps check it
+    bool pumping_ = false;                                   // a pump is queued or running
     // Last, so it stops (and its worker is joined) before anything else goes.
     TexturePreloader preloader_;
 };

@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/media/ArmatureDataManager.h"
-#include "engine/media/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/store/Store.h"
 #include "game/ads/AdManager.h"
@@ -12,11 +11,13 @@
 #include "game/app/SceneFactory.h"
 #include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
+#include "game/app/StoreCounter.h"
 #include "game/app/StoreKeys.h"
 #include "game/platform/BuildSettings.h"
 #include "game/platform/GrowthPush.h"
 #include "game/platform/NativeCallbacks.h"
 #include "game/platform/OpenUrl.h"
+#include "game/scenes/BackButton.h"
 
 namespace {
 
@@ -96,15 +97,14 @@ bool GameApp::applicationDidFinishLaunching() {
     }
 
     auto* store = eng::Store::getInstance();
-    store->setIntegerForKey(StoreKeys::LaunchingCount,
-                            store->getIntegerForKey(StoreKeys::LaunchingCount, 0) + 1);
+    StoreCounter::addOne(*store, StoreKeys::LaunchingCount);
     store->setBoolForKey(StoreKeys::DidFinishLaunching, true);
     store->flush();
 
+    // The first scene's sheets are only measured so far; the director has their pictures
+    // decoded on a worker while it shows, and the one picture its first frame needs decodes at
+    // once.
     director->runWithScene(first);
-    // The first scene's sheets are only measured so far; their pictures decode on a worker
-    // while it shows, and the one picture its first frame needs decodes at once.
-    eng::TextureCache::getInstance()->preloadAsync(director->getMainThreadQueue());
     Orvex::loadOrvex(&GameApp::loadOrvexCallBack);
     return true;
 }
@@ -122,6 +122,10 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
     eng::Director::getInstance()->startAnimation();
     growthpush::GrowthPush::clearBadge();
+}
+
+void GameApp::applicationDidPressBack() {
+    BackButton::press();
 }
 
 void GameApp::initGameData() {

@@ -4,8 +4,10 @@
 #include <map>
 
 #include "engine/base/Log.h"
+#include "game/app/GameManager.h"
 #include "game/app/LoadingScene.h"
 #include "game/app/SceneId.h"
+#include "game/app/ScreenSheets.h"
 #include "game/app/SplashScene.h"
 #include "game/scenes/DetailScene.h"
 #include "game/scenes/PlayScene.h"
@@ -79,7 +81,11 @@ eng::ScenePtr create(const std::string& name) {
         eng::log("SceneFactory: the scene '%s' is not part of the game yet", name.c_str());
         return nullptr;
     }
-    return e->build();
+    eng::ScenePtr scene = e->build();
+    if (scene) {
+        scene->setSheets(ScreenSheets::of(name, GameManager::getInstance()->stage));
+    }
+    return scene;
 }
 
 }  // namespace SceneFactory

@@ -1,8 +1,14 @@
 #include "game/audio/Sounds.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/scene/Director.h"
 #include "engine/store/Store.h"
 #include "game/app/StoreKeys.h"
 
@@ -13,6 +19,28 @@ const char* const kCatalogue = "sounds.plist";
 eng::Store* store() {
     return eng::Store::getInstance();
 }
+
+// The effects started and not stopped since, with the frame each started in.
+struct Started {
+    unsigned handle;
+    bool loop;
+    uint64_t frame;
+};
+std::vector<Started>& started() {
+    static std::vector<Started> effects;
+    return effects;
+}
+
+uint64_t thisFrame() {
+    return eng::Director::getInstance()->getTotalFrames();
+}
+
+// The music last asked for, so that sound switched back on can start it (0: none).
+struct WantedMusic {
+    int id = 0;
+    bool loop = true;
+};
+WantedMusic wanted;
 
 }  // namespace
 
@@ -34,6 +62,10 @@ std::string Sounds::lookUp(int id) {
 }
 
 void Sounds::playBgm(int id, bool loop) {
+    wanted = {id, loop};
+    if (!isSoundOn()) {
+        return;  // remembered for when the player switches sound on
+    }
     if (isPlayBgm() && store()->getIntegerForKey(StoreKeys::PlayBgmId, 0) != id) {
         stopBgm();
     }
@@ -50,6 +82,7 @@ void Sounds::playBgm(int id, bool loop) {
 }
 
 void Sounds::stopBgm() {
+    wanted = {};
     eng::AudioEngine::shared()->stopBackgroundMusic();
     store()->setIntegerForKey(StoreKeys::PlayBgmId, 0);
     store()->flush();
@@ -64,11 +97,21 @@ void Sounds::playSE(int id) {
 }
 
 void Sounds::playSE(int id, bool loop) {
+    if (!isSoundOn()) {
+        return;
+    }
     const std::string path = lookUp(id);
     if (path.empty()) {
         return;
     }
     const unsigned handle = eng::AudioEngine::shared()->playEffect(path, loop);
+    if (handle != 0) {
+        auto& effects = started();
+        if (!effects.empty() && effects.back().handle >= handle) {
+            effects.clear();  // handles only rise in one engine's life: this is a new engine
+        }
+        effects.push_back({handle, loop, thisFrame()});
+    }
     store()->setIntegerForKey(StoreKeys::effectHandle(id), static_cast<int>(handle));
     store()->flush();
 }
@@ -76,8 +119,63 @@ void Sounds::playSE(int id, bool loop) {
 void Sounds::stopSe(int id) {
     const int handle = store()->getIntegerForKey(StoreKeys::effectHandle(id), 0);
     eng::AudioEngine::shared()->stopEffect(static_cast<unsigned>(handle));
+    auto& effects = started();
+    effects.erase(std::remove_if(effects.begin(), effects.end(),
+                                 [handle](const Started& e) {
+                                     return e.handle == static_cast<unsigned>(handle);
+                                 }),
+                  effects.end());
 }
 
 void Sounds::stopAllSe() {
-    eng::AudioEngine::shared()->stopAllEffects();
+    // A button that changes the scene plays its tap and builds the next scene in the same
+    // frame: the tap is spared, so it is heard. Loops and everything older stop.
+    const uint64_t now = thisFrame();
+    auto& effects = started();
+    auto isTap = [now](const Started& e) { return !e.loop && e.frame == now; };
+    if (std::none_of(effects.begin(), effects.end(), isTap)) {
+        eng::AudioEngine::shared()->stopAllEffects();
+        effects.clear();
+        return;
+    }
+    std::vector<Started> spared;
+    for (const Started& e : effects) {
+        if (isTap(e)) {
+            spared.push_back(e);
+        } else {
+            eng::AudioEngine::shared()->stopEffect(e.handle);
+        }
+    }
+    effects = std::move(spared);
+}
+
+bool Sounds::isSoundOn() {
+    return store()->getBoolForKey(StoreKeys::SoundOn, true);
+}
+
+void Sounds::setSoundOn(bool on) {
+    if (on == isSoundOn()) {
+        return;
+    }
+    store()->setBoolForKey(StoreKeys::SoundOn, on);
+    store()->flush();
+    eng::log("Sounds: sound %s", on ? "on" : "off");
+    if (on) {
+        if (wanted.id != 0) {
+            playBgm(wanted.id, wanted.loop);
+        }
+    } else {
+        // stopBgm forgets the music; the scene still wants it once sound is back.
+        const WantedMusic playing = wanted;
+        stopBgm();
+        // Off is off: not even the tap of this frame sounds on.
+        eng::AudioEngine::shared()->stopAllEffects();
+        started().clear();
+        wanted = playing;
+    }
+    eng::NotificationCenter::getInstance()->postNotification(kSettingChanged);
+}
+
+void Sounds::toggleSound() {
+    setSoundOn(!isSoundOn());
 }

@@ -60,10 +60,21 @@ public:
     void replaceTop();
     // Hangs a 640 x 1136 layout from the window's top-left corner, filled below (fillBelow).
     static void positionFillDefference(eng::Node* node);
+    // A screen's textured page behind everything (a direct child by this name) reaches the
+    // bottom edge of a tall window (stretchBackground), and the letterbox bars of a tablet carry
+    // on the screen's background (fitBackdrop: the page mirrored, or the root's colour).
+    static constexpr const char* kBackgroundName = "imgBackground";
+    static void stretchBackground(eng::Node* node);
+    static void fitBackdrop(eng::Node* node);
+    // The game's paper, behind a screen that is a picture (the splash).
+    static constexpr eng::Color3B kPaper{250, 243, 230};
     // For a layout of a layer at the window's origin that ends above the window's bottom edge
     // (hung from the top of a taller window): its solid background carries on below it to that
     // edge (a child "fillBelow"). Nothing happens otherwise.
     static void fillBelow(eng::Node* node);
+    // A solid band across the window's width from y = bottom, `height` tall: the start-up
+    // screens' pictures carry on past their edge in it on a tall window.
+    static eng::NodePtr edgeFill(eng::Color3B color, float bottom, float height);
     // The z order of what a layer puts behind all of its layout.
     static constexpr int kBehindEverything = -1000;
     // Room a list keeps below its last row on a short window (a bottom banner fits there).
@@ -72,6 +83,23 @@ public:
     // its rows (children of `root` by name) shrink about the list's top, just enough for the last
     // one to end kListBottomMargin above the bottom edge. Nothing changes on a tall window.
     static void fitRowsToWindow(eng::Node* root, const std::vector<std::string>& rows);
+    // On a tall window the menus share out the extra height: the header stays hung from the
+    // top, the bottom block stands above the bottom edge with kBannerStrip under it for the
+    // host's banner, and the middle takes what is left. How far the bottom block moves down:
+    // 0 on a window at most kBannerStrip taller than the design.
+    static constexpr float kBannerStrip = 100;
+    static float tallDrop();
+    // Room a screen's bottom row keeps above the bottom edge when a short window squeezes it.
+    static constexpr float kBottomRowMargin = 8;
+    // A block of a layout hung from the top (children of `root` by name) that would run off a
+    // short window's bottom edge: it rises until its lowest piece ends kBottomRowMargin above
+    // the edge, but never past `ceiling` (window y, what stands above it); what still does not
+    // fit shrinks about the block's top centre. Nothing changes when the block is on screen.
+    static void fitBlockAboveBottom(eng::Node* root, const std::vector<std::string>& names,
+                                    float ceiling);
+    // A panel taller than the window less kBottomRowMargin at each edge shrinks about its centre
+    // to fit, and any panel moves onto the window. Nothing changes when it is on screen.
+    static void fitInsideWindow(eng::Node* panel);
     // Every stage of line number 1..5 cleared.
     bool isLineClear(int line);
     bool isAllClear();
@@ -148,7 +176,8 @@ public:
     void callCreateDialog();
     void callMovieDialog();
     void showInterstitial();
-    void createMovieDialog(float unused = 0);
+    // The reward-movie offer, `delay` seconds later.
+    void createMovieDialog(float delay = 0);
 
     // ---- the end of a play (ResultView) ----
     // The verdict over the play scene and the ways on from it.

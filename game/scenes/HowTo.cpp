@@ -66,6 +66,10 @@ void HowTo::show(Common& layer) {
     pages->next = next;
 
     Dialogs::fitToWindow(root.get());
+    // The panel is taller than the shortest windows: there it shrinks to fit.
+    if (panel) {
+        Common::fitInsideWindow(panel);
+    }
     layer.addChild(root);
     layer.showDialog();
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/ads/AdManager.h"
+#include "game/app/StoreCounter.h"
 #include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
@@ -19,7 +20,16 @@ void MovieOffer::showInterstitial(Common& layer) {
                                           })));
 }
 
-void MovieOffer::createMovieDialog(Common& layer) {
+void MovieOffer::createMovieDialog(Common& layer, float delay) {
+    if (delay > 0) {
+        Common* owner = &layer;
+        auto later =
+            eng::Sequence::create(eng::DelayTime::create(delay),
+                                  eng::CallFunc::create([owner] { createMovieDialog(*owner, 0); }));
+        later->setTag(kPendingTag);
+        layer.runAction(later);
+        return;
+    }
     layer.pausePlayTick();
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/DialogMovie.json");
     auto* panel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgDialog");
@@ -71,7 +81,7 @@ void MovieOffer::callMovieDialog(Common& layer) {
     // The music from before the movie, one point, the notice.
     Sounds::playBgm(layer.movieBgmId, true);
     auto* store = layer.store;
-    store->setIntegerForKey(StoreKeys::Point, store->getIntegerForKey(StoreKeys::Point, 0) + 1);
+    StoreCounter::addOne(*store, StoreKeys::Point);
     store->flush();
     ext::GoogleAnalytics::trackEvent("Show", "動画広告", "", 0);
     eng::NotificationCenter::getInstance()->postNotification("share_callback");

@@ -7,10 +7,13 @@ class Common;
 class MovieOffer {
 public:
     static constexpr int kZ = 18;
+    static constexpr int kPendingTag = 1800;
 
     // The interstitial 0.3 to 0.6 s later; leaving the scene first cancels it.
     static void showInterstitial(Common& layer);
-    static void createMovieDialog(Common& layer);
+    // The offer `delay` seconds later (at once for 0), as an action of the layer tagged
+    // kPendingTag: leaving the scene, or stopping that action, drops it.
+    static void createMovieDialog(Common& layer, float delay);
     // The reward for a watched movie.
     static void callMovieDialog(Common& layer);
 };

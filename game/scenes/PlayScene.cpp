@@ -17,7 +17,9 @@
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/AhaPicture.h"
+#include "game/scenes/StageText.h"
 #include "game/scenes/StartCountdown.h"
+#include "game/scenes/TapCue.h"
 #include "game/scenes/TimeGauge.h"
 
 namespace {
@@ -79,22 +81,40 @@ void PlayScene::createLayout() {
     detailBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnDetail");
     startPanel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgGameStart");
     addChild(root);
+    addPhotoNumber(*root);
 
     // From the board the stage's detail is one tap away once the stage is cleared; from the
     // top scene's continue both buttons stay as laid out.
-    if (GameManager::getInstance()->startOrigin != 1) {
-        return;
+    if (GameManager::getInstance()->startOrigin == 1) {
+        if (auto detail = detailBtn.lock()) {
+            detail->setVisible(true);
+            const bool cleared = store->getBoolForKey(
+                StoreKeys::stageClear(GameManager::getInstance()->stage), false);
+            detail->setBright(cleared);
+            detail->setEnabled(cleared);
+        }
+        if (auto replayButton = replayBtn.lock()) {
+            replayButton->setPositionX(replayButton->getPositionX() - 125);
+        }
     }
-    if (auto detail = detailBtn.lock()) {
-        detail->setVisible(true);
-        const bool cleared =
-            store->getBoolForKey(StoreKeys::stageClear(GameManager::getInstance()->stage), false);
-        detail->setBright(cleared);
-        detail->setEnabled(cleared);
+    // The prompt and the buttons under the photograph stay on a very short window, under the
+    // mat the photograph lies on.
+    if (auto* mat = eng::ui::Helper::find<eng::Node>(root.get(), "imgMat")) {
+        fitBlockAboveBottom(root.get(), {"imgOwakari", "btnReplay", "btnDetail"},
+                            mat->convertToWorldSpace(eng::Vec2(0, 0)).y);
     }
-    if (auto replayButton = replayBtn.lock()) {
-        replayButton->setPositionX(replayButton->getPositionX() - 125);
-    }
+}
+
+void PlayScene::addPhotoNumber(eng::ui::Widget& root) {
+    // Under the buttons: which photo of the board this is.
+    const std::string text = eng::valueAtPath(settings, "dialog/play_photo").asString();
+    auto label = createWithFont(StageText::format(text, GameManager::getInstance()->stage),
+                                "fonts/a-otf_kyoukasho_ica_pro_m.fnt", 26);
+    label->setColor(eng::Color3B(140, 115, 95));
+    label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    label->setPosition(eng::Vec2(root.getContentSize().width / 2, kPhotoNumberY));
+    label->setName(kPhotoNumberName);
+    root.addChild(label);
 }
 
 void PlayScene::onEnterTransitionDidFinish() {
@@ -126,8 +146,24 @@ void PlayScene::gameStartCountDown(bool replay) {
     shield->setTouchEnabled(true);
     addChild(shield, kShieldZ, kShieldTag);
     hideNaviBar();
+    // The shield holds the two buttons off: they look it, and get their state back at the end.
+    auto replayButton = replayBtn.lock();
+    auto detail = detailBtn.lock();
+    const bool replayWasOn = replayButton && replayButton->isEnabled();
+    const bool detailWasOn = detail && detail->isEnabled();
+    for (const auto& button : {replayButton, detail}) {
+        if (button) {
+            button->setEnabled(false);
+        }
+    }
 
-    auto endOfCountdown = [this] {
+    auto endOfCountdown = [this, replayWasOn, detailWasOn] {
+        if (auto button = replayBtn.lock()) {
+            button->setEnabled(replayWasOn);
+        }
+        if (auto button = detailBtn.lock()) {
+            button->setEnabled(detailWasOn);
+        }
         createAha();
         createTimeGauge();
         showNaviBar();
@@ -144,8 +180,14 @@ void PlayScene::gameStartCountDown(bool replay) {
 }
 
 void PlayScene::createAha() {
-    auto parts = AhaPicture::create(*this, GameManager::getInstance()->stage,
-                                    [this](int cell) { onCellTapped(cell); });
+    auto parts = AhaPicture::create(
+        *this, GameManager::getInstance()->stage, [this](int cell) { onCellTapped(cell); },
+        [this](eng::Vec2 world) {
+            lastPress = world;
+            if (timeGauge) {
+                TapCue::ring(*this, world);  // where the finger lands, while the play runs
+            }
+        });
     overlay = parts.overlay;
     overlayOpacity = 0;
 }
@@ -245,7 +287,11 @@ void PlayScene::onCellTapped(int cell) {
     if (auto o = overlay.lock()) {
         o->setOpacity(255);
     }
-    createResultView(answerCheck(cell));
+    const bool found = answerCheck(cell);
+    if (!found) {
+        TapCue::miss(*this, lastPress);  // not here: seen at the spot before the verdict
+    }
+    createResultView(found);
 }
 
 void PlayScene::stopPlay() {

@@ -17,6 +17,9 @@ public:
     static constexpr int kShieldZ = 15;
     static constexpr int kStages = 25;
     static constexpr float kPromptFade = 1.2f;
+    // The photo's number ("Photo 7"), a label of the layout root under the two buttons.
+    static constexpr const char* kPhotoNumberName = "photoNumber";
+    static constexpr float kPhotoNumberY = 165;
 
     static eng::ScenePtr createScene();
     // Makes GameManager's stage one the game has: a number outside 1..25 (a damaged
@@ -62,9 +65,12 @@ protected:
     eng::Weak<eng::Sprite> overlay;
     eng::Weak<eng::ProgressTimer> timeGauge;
     eng::Weak<eng::ui::Widget> startPanel;
+    // Where the finger went down last on the grid (world space).
+    eng::Vec2 lastPress;
 
 private:
     void createLayout();
+    void addPhotoNumber(eng::ui::Widget& root);
     void onCellTapped(int cell);
     void timeOut();
     // The end of the running play (tap, time-out, replay): the tick, the gauge and the

@@ -20,6 +20,7 @@
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/Common.h"
+#include "game/scenes/MovieOffer.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ void ResultView::bindButtons(Common& layer, eng::ui::Widget& root) {
         Common::changeScene(SceneId::Play, "play");
     });
     onTap(find<eng::ui::Button>(&root, "btnReplay"), [owner] {
+        owner->stopActionByTag(MovieOffer::kPendingTag);  // no offer over the next countdown
         owner->removeChildByTag(kTag, true);
         eng::NotificationCenter::getInstance()->postNotification("notice_replay");
     });
@@ -154,7 +156,7 @@ void ResultView::decideAds(Common& layer) {
         const int offerRoll = rollPercent();
         if (offerRoll <= chanceOf(kMovieOfferKey, kMovieOfferDefault) &&
             Ads::AdManager::canShowVideo()) {
-            layer.createMovieDialog(0);
+            layer.createMovieDialog(kMovieOfferDelay);
         }
     }
 }

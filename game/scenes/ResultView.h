@@ -18,6 +18,8 @@ public:
     static constexpr const char* kMovieOfferKey = "5";
     static constexpr int kInterstitialDefault = 100;
     static constexpr int kMovieOfferDefault = 40;
+    // The offer comes once the verdict has been seen, not over it.
+    static constexpr float kMovieOfferDelay = 1.5f;
 
     // Builds the view on `layer` (the play scene), fades it in and makes the ad decisions.
     static void create(Common& layer, bool success);

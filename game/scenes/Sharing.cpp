@@ -12,6 +12,7 @@
 #include "game/ads/Orvex.h"
 #include "game/app/GameManager.h"
 #include "game/app/SceneId.h"
+#include "game/app/StoreCounter.h"
 #include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/AppShare.h"
@@ -160,7 +161,7 @@ void Sharing::createReviewDialog(Common& layer) {
             auto* s = owner->store;
             if (!s->getBoolForKey(StoreKeys::GetReviewItem, false)) {
                 s->setBoolForKey(StoreKeys::GetReviewItem, true);
-                s->setIntegerForKey(StoreKeys::Point, s->getIntegerForKey(StoreKeys::Point, 0) + 1);
+                StoreCounter::addOne(*s, StoreKeys::Point);
                 s->flush();
             }
         });
@@ -180,7 +181,27 @@ void Sharing::createReviewDialog(Common& layer) {
     present(layer, root);
 }
 
+void Sharing::withdrawPaidHint(Common& layer) {
+    const int stage = GameManager::getInstance()->stage;
+    if (!layer.store->getBoolForKey(StoreKeys::snsShared(stage), false)) {
+        return;
+    }
+    // The share dialog stays open over the share sheet; once the point is paid it offers it no
+    // more.
+    for (const auto& child : layer.getChildren()) {
+        if (child->getName() != "DialogShare") {
+            continue;
+        }
+        if (auto* panel = child->getChildByName<eng::Node>("imgDialog")) {
+            if (auto* hint = panel->getChildByName<eng::Node>("share_hint")) {
+                hint->removeFromParentAndCleanup(true);
+            }
+        }
+    }
+}
+
 void Sharing::callCreateDialog(Common& layer) {
+    withdrawPaidHint(layer);
     Common* owner = &layer;
     layer.runAction(
         eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([owner] {
@@ -199,7 +220,7 @@ void Sharing::postShareCallBack() {
     // The flag and its point are one group with one flush: a kill between two flushes would
     // either lose the point or pay it twice.
     store->setBoolForKey(key, true);
-    store->setIntegerForKey(StoreKeys::Point, store->getIntegerForKey(StoreKeys::Point, 0) + 1);
+    StoreCounter::addOne(*store, StoreKeys::Point);
     store->flush();
     eng::NotificationCenter::getInstance()->postNotification("share_callback");
 }

@@ -15,6 +15,8 @@ public:
     static void createReviewDialog(Common& layer);
     // The notice one second after a reward (a share or a movie).
     static void callCreateDialog(Common& layer);
+    // The reward hint of a share dialog still open goes once the current stage's share is paid.
+    static void withdrawPaidHint(Common& layer);
     // The host's report that the player came back from the share sheet.
     static void postShareCallBack();
     // The picture a share of the current stage hands to the host.

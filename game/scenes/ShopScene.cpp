@@ -11,6 +11,7 @@
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/DigitRow.h"
+#include "game/scenes/StageText.h"
 
 namespace {
 
@@ -110,7 +111,11 @@ void ShopScene::onDoorTapped(int k) {
     Sounds::playSE(20);
     // The door is remembered until the answer, so yes acts on the door tapped last.
     GameManager::getInstance()->selectedDoor = k;
-    createNoticeDialog(eng::valueAtPath(settings, "dialog/use_key").asString(), "key_purchase", "");
+    // The question names what the door costs and what the player has, as the store says now.
+    const std::string question =
+        StageText::format(eng::valueAtPath(settings, "dialog/use_key").asString(),
+                          {priceOf(k), store->getIntegerForKey(StoreKeys::Point, 0)});
+    createNoticeDialog(question, "key_purchase", "");
 }
 
 void ShopScene::purchaseKey() {
@@ -131,7 +136,8 @@ void ShopScene::purchaseKey() {
     const int points = store->getIntegerForKey(StoreKeys::Point, 0);
     if (points < price) {
         Sounds::playSE(21);
-        createDialog(eng::valueAtPath(settings, "dialog/key_shortage").asString());
+        createDialog(StageText::format(eng::valueAtPath(settings, "dialog/key_shortage").asString(),
+                                       price - points));
         return;
     }
     Sounds::playSE(25);

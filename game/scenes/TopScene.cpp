@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/media/ArmatureDataManager.h"
 #include "engine/scene/Actions.h"
 #include "engine/ui/Helper.h"
@@ -77,14 +78,19 @@ void TopScene::createLayout() {
     recordBtn = seek<eng::ui::Button>(main, "btnRecord");
     howToBtn = seek<eng::ui::Button>(main, "btnHelp");
     buyKeyBtn = seek<eng::ui::Button>(main, "btnBuyKey");
+    soundBtn = seek<eng::ui::Button>(main, "btnSound");
+    showSoundSetting();
+    // Common's destructor removes every observer of this layer.
+    eng::NotificationCenter::getInstance()->addObserver(this, Sounds::kSettingChanged,
+                                                        [this] { showSoundSetting(); });
 
-    // On a window shorter than the design the panels rise with the bottom edge.
+    // On a window shorter than the design the panels rise with the bottom edge; on a tall one
+    // they stand above it, over the banner's strip, and the animation's band grows.
     const float lift = 1136 - winSize().height;
-    if (lift > 0) {
-        for (auto* panel : {other, main}) {
-            if (panel) {
-                panel->setPositionY(panel->getPositionY() + lift);
-            }
+    const float shift = lift > 0 ? lift : -tallDrop();
+    for (auto* panel : {other, main}) {
+        if (panel && shift != 0) {
+            panel->setPositionY(panel->getPositionY() + shift);
         }
     }
     addChild(root);
@@ -106,7 +112,8 @@ void TopScene::createAnimations() {
     top->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     // It hangs from the top with the layout, where the design has it: centred in the window
     // it would sink behind the panels on a tall one.
-    top->setPosition(eng::Vec2(w / 2, 568));
+    // On a tall one it stays in the middle of the band the panels leave it.
+    top->setPosition(eng::Vec2(w / 2, 568 - tallDrop() / 2));
     root->addChild(top);
 
     auto fly =
@@ -166,6 +173,37 @@ void TopScene::bindButtons() {
                     [] { changeScene(SceneId::StageSelect, "stage_select"); });
     bindSceneButton(recordBtn.get(), "titles", 20, [] { changeScene(SceneId::Title, "title"); });
     bindSceneButton(buyKeyBtn.get(), "key shop", 20, [] { changeScene(SceneId::Shop, "shop"); });
+    bindSoundButton();
+}
+
+void TopScene::bindSoundButton() {
+    auto button = soundBtn.lock();
+    if (!button) {
+        eng::log("TopScene: no button for sound");
+        return;
+    }
+    button->addTouchEndedListener([](eng::ui::Widget*) {
+        // Switched on, the tap is the first sound heard; switched off, the last.
+        const bool on = !Sounds::isSoundOn();
+        if (!on) {
+            Sounds::playSE(20);
+        }
+        Sounds::setSoundOn(on);
+        if (on) {
+            Sounds::playSE(20);
+        }
+    });
+}
+
+void TopScene::showSoundSetting() {
+    auto button = soundBtn.lock();
+    if (!button) {
+        return;
+    }
+    const bool on = Sounds::isSoundOn();
+    button->loadTextures(on ? "top_btn_sound_on.png" : "top_btn_sound_off.png",
+                         on ? "top_btn_sound_on_down.png" : "top_btn_sound_off_down.png", "",
+                         eng::ui::Widget::TextureResType::PLIST);
 }
 
 void TopScene::showReviewPrompt() {

@@ -10,6 +10,10 @@ class Ending {
 public:
     static constexpr int kTag = 1000;
     static constexpr int kZ = 12;
+    // The height Ending.json is designed for.
+    static constexpr float kDesignHeight = 1136;
+    // Room kept between the animation and the hint under it when a short window squeezes them.
+    static constexpr float kHintGap = 10;
 
     explicit Ending(eng::Node& layer) : layer_(layer) {}
 
@@ -18,6 +22,8 @@ public:
     bool isCalled() const { return called_; }
 
 private:
+    void raiseBottomRow(eng::ui::Widget* root);
+    void fitAnimationAboveHint(eng::ui::Widget* root, eng::Node* animation);
     void call();
     void showClosingText();
     void hideClosingText();

@@ -2,6 +2,7 @@
 
 #include "engine/media/ArmatureDataManager.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "engine/media/Utf.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Actions.h"
 #include "engine/scene/Director.h"
@@ -13,6 +14,7 @@
 #include "game/app/SceneId.h"
 #include "game/app/StoreKeys.h"
 #include "game/story/FontLabel.h"
+#include "game/story/TypingPace.h"
 
 namespace {
 
@@ -50,6 +52,8 @@ void TextBox::create(int scenarioNumber) {
         }
     }
 
+    shieldBands(overlay.get());
+
     auto* box = eng::ui::Helper::find<eng::ui::Widget>(overlay.get(), "imgTextBox");
     if (box) {
         box->setLocalZOrder(20);
@@ -84,6 +88,29 @@ void TextBox::create(int scenarioNumber) {
     }
 }
 
+void TextBox::shieldBands(eng::ui::Widget* overlay) {
+    // The overlay is centred on a tall window, which leaves a band above and below it. While
+    // a scenario runs no touch may reach the scene there (the top band holds the navigation
+    // bar), so each band gets a piece of the overlay's own dim that takes the touches.
+    auto* layout = dynamic_cast<eng::ui::Layout*>(overlay);
+    const eng::Size size = overlay->getContentSize();
+    const float band = (windowSize().height - size.height) / 2;
+    if (!layout || band <= 0) {
+        return;
+    }
+    for (const float y : {-band, size.height}) {
+        auto shield = eng::ui::Layout::create();
+        shield->setName("shieldBand");
+        shield->setBackGroundColorType(layout->getBackGroundColorType());
+        shield->setBackGroundColor(layout->getBackGroundColor());
+        shield->setBackGroundColorOpacity(layout->getBackGroundColorOpacity());
+        shield->setTouchEnabled(true);
+        shield->setContentSize(eng::Size(size.width, band));
+        shield->setPosition(eng::Vec2(0, y));
+        overlay->addChild(shield, kShieldZ);
+    }
+}
+
 eng::LabelPtr TextBox::makeLabel(const std::string& text) const {
     auto label = FontLabel::create(text, kScenarioFont, 22);
     label->setAlignment(eng::TextHAlignment::LEFT);
@@ -107,6 +134,7 @@ void TextBox::showText(const std::string& text) {
     auto label = makeLabel(text);
     area->addChild(label);
     const int length = label->getStringLength();
+    const std::vector<float> times = TypingPace::revealTimes(eng::utf8ToUtf16(label->getString()));
     for (int i = 0; i < length; ++i) {
         // A line break or a letter the font lacks keeps its slot but shows nothing; when it is
         // the last index, typing only ends with a touch.
@@ -118,7 +146,7 @@ void TextBox::showText(const std::string& text) {
         const bool last = i + 1 >= length;
         eng::Weak<eng::Sprite> weakLetter(letter);
         letter->runAction(
-            eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i) * kLetterStep),
+            eng::Sequence::create(eng::DelayTime::create(times[static_cast<size_t>(i)]),
                                   eng::CallFunc::create([this, weakLetter, last] {
                                       if (auto l = weakLetter.lock()) {
                                           l->setVisible(true);
@@ -151,6 +179,18 @@ void TextBox::finishTyping() {
     }
 }
 
+float TextBox::navigatorTop(const eng::Node& overlay) {
+    // 100 under the window's top edge. The overlay is centred, so on a tall window its own
+    // top lies (H - 1136) / 2 under that edge and H - 100 in its space would put her head off
+    // the screen; there the same place is measured from the window's top.
+    const float h = windowSize().height;
+    const float overlayTop = overlay.getContentSize().height;
+    if (h <= overlayTop) {
+        return h - 100;
+    }
+    return overlayTop + (h - overlayTop) / 2 - 100;
+}
+
 void TextBox::addNaviChara(int position) {
     auto overlay = overlay_.lock();
     if (!overlay) {
@@ -170,12 +210,13 @@ void TextBox::addNaviChara(int position) {
             showStandAnime(position);
         });
     const eng::Size win = windowSize();
+    const float top = navigatorTop(*overlay);
     if (position == 1) {
         navi->setAnchorPoint(eng::Vec2(0, 1));
-        navi->setPosition(eng::Vec2(win.width + 100, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width + 100, top));
     } else if (position == 2) {
         navi->setAnchorPoint(eng::Vec2(0.5f, 1));
-        navi->setPosition(eng::Vec2(win.width / 2 + 400, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width / 2 + 400, top));
     }
     overlay->addChild(navi, 16, kNavigatorTag);
 }
@@ -188,12 +229,13 @@ void TextBox::showStandAnime(int position) {
     auto navi = makeNavigator();
     navi->getAnimation()->play("Stand01");
     const eng::Size win = windowSize();
+    const float top = navigatorTop(*overlay);
     if (position == 1) {
         navi->setAnchorPoint(eng::Vec2(1, 1));
-        navi->setPosition(eng::Vec2(win.width + 100, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width + 100, top));
     } else if (position == 2) {
         navi->setAnchorPoint(eng::Vec2(0.5f, 1));
-        navi->setPosition(eng::Vec2(win.width / 2, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width / 2, top));
     }
     overlay->addChild(navi, 16, kNavigatorTag);
 }

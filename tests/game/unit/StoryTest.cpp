@@ -10,6 +10,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "game/app/GameManager.h"
 #include "game/app/SceneId.h"
@@ -47,7 +48,7 @@ protected:
     int arrowOpacity() { return layer->scenario().textBox().arrow()->getOpacity(); }
 };
 
-TEST_F(StoryTest, LettersAppearOnePerIndexAtATenthOfASecond) {
+TEST_F(StoryTest, LatinLettersAppearOnePerIndexAtAThirtiethOfASecond) {
     boot();
     eng::ValueMap lines;
     lines["1"] = eng::Value(line("Aha", true));
@@ -58,13 +59,31 @@ TEST_F(StoryTest, LettersAppearOnePerIndexAtATenthOfASecond) {
     EXPECT_EQ(arrowOpacity(), 0);
     frames(1);  // t = 0: the first letter
     EXPECT_EQ(shown(), "100");
-    frames(6);  // t = 0.1
+    frames(2);  // t = 1/30
     EXPECT_EQ(shown(), "110");
     EXPECT_TRUE(typing());
-    frames(6);  // t = 0.2: the last one ends typing
+    frames(2);  // t = 2/30: the last one ends typing
     EXPECT_EQ(shown(), "111");
     EXPECT_FALSE(typing());
     EXPECT_EQ(arrowOpacity(), 255);
+}
+
+TEST_F(StoryTest, WideCharactersKeepATenthOfASecondEach) {
+    boot();
+    eng::ValueMap lines;
+    // Two ideographs the font lacks (no letter, but their slots), then a letter.
+    lines["1"] =
+        eng::Value(line("\xE6\x97\xA5\xE6\x9C\xAC"
+                        "A",
+                        true));
+    putScenario(50, lines);
+    layer->startCommentary(50);
+    frames(11);  // 11/60 s: the letter waits for two tenths
+    EXPECT_EQ(shown(), "--0");
+    EXPECT_TRUE(typing());
+    frames(1);  // 0.2 s
+    EXPECT_EQ(shown(), "--1");
+    EXPECT_FALSE(typing());
 }
 
 TEST_F(StoryTest, ALineBreakTakesASlotAndStartsALineLower) {
@@ -73,9 +92,9 @@ TEST_F(StoryTest, ALineBreakTakesASlotAndStartsALineLower) {
     lines["1"] = eng::Value(line("A\nB", true));
     putScenario(50, lines);
     layer->startCommentary(50);
-    frames(1 + 6);
+    frames(1 + 2);
     EXPECT_EQ(shown(), "1-0");
-    frames(6);
+    frames(2);
     EXPECT_EQ(shown(), "1-1");
     eng::Label* l = label();
     EXPECT_NEAR(l->getLetter(0)->getPositionY() - l->getLetter(2)->getPositionY(), 35.0f, 0.01f);
@@ -188,14 +207,51 @@ TEST_F(StoryTest, TheOverlayIsCentredForAnyWindowHeight) {
     }
 }
 
+TEST_F(StoryTest, OnATallWindowNothingAboveOrBelowTheOverlayTakesATouch) {
+    for (float height : {1136.0f, 1600.0f}) {
+        SCOPED_TRACE(height);
+        eng::Director::destroyInstance();
+        boot(720, height);
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        // A button of the scene in the band above the centred overlay (where the navigation
+        // bar's are) and one in the band below.
+        int pressed = 0;
+        std::vector<eng::ui::ButtonPtr> buttons;
+        for (float y : {win.height - 10, 10.0f}) {
+            auto button = eng::ui::Button::create("other_image/white.jpg");
+            button->setScale(100, 20);
+            button->setPosition(eng::Vec2(320, y));
+            button->addTouchEndedListener([&pressed](eng::ui::Widget*) { ++pressed; });
+            layer->addChild(button, 15);
+            buttons.push_back(button);
+        }
+        layer->startCommentary(2);
+        auto* overlay = dynamic_cast<eng::ui::Layout*>(layer->scenario().textBox().overlay());
+        ASSERT_NE(overlay, nullptr);
+        for (const auto& button : buttons) {
+            const eng::Vec2 at = button->convertToWorldSpace(eng::Vec2(0.5f, 0.5f));
+            tap(at.x * 720 / 640, (win.height - at.y) * 720 / 640);
+        }
+        EXPECT_EQ(pressed, 0);
+        // The bands are dimmed like the overlay itself.
+        for (const auto& child : overlay->getChildren()) {
+            if (auto* band = dynamic_cast<eng::ui::Layout*>(child.get());
+                band && band->getName() == "shieldBand") {
+                EXPECT_EQ(band->getBackGroundColorOpacity(), overlay->getBackGroundColorOpacity());
+                EXPECT_EQ(band->getBackGroundColor(), overlay->getBackGroundColor());
+            }
+        }
+    }
+}
+
 TEST_F(StoryTest, TheNavigatorWalksInAndStands) {
     struct Case {
         float w, h;
         int position;
         float anchorX;
     };
-    const Case cases[] = {
-        {640, 1136, 1, 1}, {640, 1136, 2, 0.5f}, {768, 1024, 1, 1}, {768, 1024, 2, 0.5f}};
+    const Case cases[] = {{640, 1136, 1, 1},    {640, 1136, 2, 0.5f}, {768, 1024, 1, 1},
+                          {768, 1024, 2, 0.5f}, {720, 1600, 1, 1},    {720, 1600, 2, 0.5f}};
     for (const auto& c : cases) {
         eng::Director::destroyInstance();
         boot(c.w, c.h);
@@ -218,7 +274,9 @@ TEST_F(StoryTest, TheNavigatorWalksInAndStands) {
         EXPECT_EQ(standing->getAnimation()->getCurrentMovementID(), "Stand01");
         const eng::Size win = eng::Director::getInstance()->getWinSize();
         EXPECT_FLOAT_EQ(standing->getAnchorPoint().x, c.anchorX);
-        EXPECT_FLOAT_EQ(standing->getPositionY(), win.height - 100);
+        // 100 under the window's top edge, also where the centred overlay's own top lies
+        // lower (a tall window): her head stays on the screen.
+        EXPECT_FLOAT_EQ(overlay->convertToWorldSpace(standing->getPosition()).y, win.height - 100);
         EXPECT_FLOAT_EQ(standing->getPositionX(),
                         c.position == 1 ? win.width + 100 : win.width / 2);
     }
@@ -238,7 +296,7 @@ TEST_F(StoryTest, TheStagePrintShowsOnTheDetailSceneOnceItsTutorialIsDone) {
         GameManager::getInstance()->sceneId = c.sceneId;
         GameManager::getInstance()->stage = 7;
         store()->setBoolForKey("tutorial_detail_end", c.tutorialDone);
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("other_image/answer02.plist");
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("other_image/print07.plist");
         boot();
         layer->startCommentary(107);
         auto* overlay = layer->scenario().textBox().overlay();
