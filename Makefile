@@ -78,12 +78,13 @@ web-run: web
 # Plays stage 1 in headless Chromium by touches, checks the save across a reload, and leaves
 # screenshots in $(WEB)/test/.
 web-test: web
-	node web/test/web-test.mjs --www $(WEB)/www --out $(WEB)/test
+	node web/test/web-test.mjs --www $(WEB)/www --out $(WEB)/test --pack $(abspath $(BUILD))/assets
 
 # Download size, time to the splash's first frame against a minimal SDL page, a play frame.
 web-bench: web
 	. scripts/web-env.sh && cmake --build $(WEB) -j $(JOBS) --target web_bench_anchor
-	node web/test/web-bench.mjs --www $(WEB)/www --anchor $(WEB)/bench-anchor --out $(WEB)/test
+	node web/test/web-bench.mjs --www $(WEB)/www --anchor $(WEB)/bench-anchor --out $(WEB)/test \
+		--pack $(abspath $(BUILD))/assets
 
 # The program, its pack, menu entry, AppStream file and icon under PREFIX (DESTDIR=/tmp/stage
 # stages them there instead, as packagers do). The program finds the pack from where it lies.

@@ -23,6 +23,12 @@ public:
     // Seconds since open(), by the page's clock.
     double elapsed() const override;
     bool screenshot(const std::string& path, std::string& error) override;
+    // The page's fullscreen (the browser may refuse it without a touch first) and its keys.
+    bool setFullscreen(bool fullscreen) override { return window_.setFullscreen(fullscreen); }
+    bool isFullscreen() const override { return window_.isFullscreen(); }
+    void setKeyListener(std::function<void(eng::Key)> listener) override {
+        window_.setKeyListener(std::move(listener));
+    }
 
     // Hands the frames to the browser: one step per animation frame from now on. Returns at
     // once; the program stays alive after main() returns.

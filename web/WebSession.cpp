@@ -162,6 +162,8 @@ int WebSession::run() {
         storage_->afterFrame();
         markFirstSplashFrame();
     });
+    keys_ = std::make_unique<HostKeys>(events_, frames_, app_.get());
+    frames_.setKeyListener([this](eng::Key key) { keys_->press(key); });
     if (!app_->launch()) {
         scriptDone(false, 0, "the game did not start");
         return 1;

@@ -11,6 +11,7 @@
 
 #include "desktop/DesktopHost.h"
 #include "desktop/EventLog.h"
+#include "desktop/HostKeys.h"
 #include "desktop/Options.h"
 #include "desktop/Script.h"
 #include "web/WebRunner.h"
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<SceneWatcher> scenes_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<GameApp> app_;
+    std::unique_ptr<HostKeys> keys_;  // Escape is the back button, M the sound, F11 fullscreen
     WebRunner frames_;
     bool splashShown_ = false;
 };

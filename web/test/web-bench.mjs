@@ -7,11 +7,9 @@
 //        [--pack build/assets] [--runs 5]
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { startServer, chromiumArgs, phone } from './web-test.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const arg = (name, fallback) => {
   const i = process.argv.indexOf(name);
   return i > 0 ? process.argv[i + 1] : fallback;
@@ -56,8 +54,12 @@ async function main() {
   console.log(`download: ${mb(total)} (html ${mb(size(files[0]))}, js ${mb(size(files[1]))}, ` +
     `wasm ${mb(size(files[2]))}, pack ${mb(size(files[3]))}); without the photographs ${mb(total - photos)}`);
 
-  const game = await startServer(www, here);
-  const anchor = await startServer(anchorDir, here);
+  // The benchmark's ad configuration: none (nothing random in the way).
+  const served = path.join(path.resolve(arg('--out', 'build-web/test')), 'served-bench');
+  fs.mkdirSync(path.join(served, 'ads-none', 'orvex', 'Applications'), { recursive: true });
+  fs.writeFileSync(path.join(served, 'ads-none', 'orvex', 'Applications', 'getInfo'), '{"status": 200}\n');
+  const game = await startServer(www, served);
+  const anchor = await startServer(anchorDir, served);
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: chromiumArgs });
   try {
     const g = [];

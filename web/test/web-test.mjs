@@ -1,19 +1,20 @@
 // make web-test: the web build in Debian's headless Chromium, driven through playwright-core,
 // served by web/serve.py on 127.0.0.1 only.
-//   1. a fresh profile: the page loads, and stage1.aha (the aha script language, handed to the
-//      page) plays stage 1 by touches from the top menu to the clear, talking through every
+//   1. a fresh profile: the page loads, and the script of stage1.mjs (the aha script language,
+//      handed to the page) plays stage 1 by touches from the top menu to the clear, talking through every
 //      tutorial; the store shows the clear;
 //   2. a reload, then 3. the tab closed and a new one opened: after-reload.aha finds the clear
 //      in the store each time, and a real browser touch on the Play button starts a play (the
 //      first touch also lets the sound start);
 //   4. screenshots at 640 x 1136 and on a tall phone (780 x 1688) for a person to look at.
-// Usage: node web/test/web-test.mjs --www build-web/www --out build-web/test
+// Usage: node web/test/web-test.mjs --www build-web/www --out build-web/test [--pack build/assets]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { stage1Script } from './stage1.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const arg = (name, fallback) => {
@@ -22,6 +23,7 @@ const arg = (name, fallback) => {
 };
 const www = path.resolve(arg('--www', 'build-web/www'));
 const out = path.resolve(arg('--out', 'build-web/test'));
+const pack = path.resolve(arg('--pack', 'build/assets'));
 fs.mkdirSync(out, { recursive: true });
 
 let failures = 0;
@@ -71,7 +73,15 @@ function designToPage(viewport, x, y) {
 }
 
 async function main() {
-  const { child: server, url: base } = await startServer(www, here);
+  // What the page fetches from the test's server: the scripts and an ad configuration with no
+  // ads (so nothing random covers the play).
+  const served = path.join(out, 'served');
+  fs.rmSync(served, { recursive: true, force: true });
+  fs.mkdirSync(path.join(served, 'ads-none', 'orvex', 'Applications'), { recursive: true });
+  fs.writeFileSync(path.join(served, 'ads-none', 'orvex', 'Applications', 'getInfo'), '{"status": 200}\n');
+  fs.writeFileSync(path.join(served, 'stage1.aha'), stage1Script(pack));
+  fs.copyFileSync(path.join(here, 'after-reload.aha'), path.join(served, 'after-reload.aha'));
+  const { child: server, url: base } = await startServer(www, served);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'aha-web-test-'));
   const log = fs.createWriteStream(path.join(out, 'console.log'));
   const started = Date.now();
