@@ -100,7 +100,7 @@ void PlayScene::createLayout() {
     // The prompt and the buttons under the photograph stay on a very short window, under the
     // mat the photograph lies on.
     if (auto* mat = eng::ui::Helper::find<eng::Node>(root.get(), "imgMat")) {
-        fitBlockAboveBottom(root.get(), {"imgOwakari", "btnReplay", "btnDetail"},
+        fitBlockAboveBottom(root.get(), {"imgOwakari", "btnReplay", "btnDetail", kPhotoNumberName},
                             mat->convertToWorldSpace(eng::Vec2(0, 0)).y);
     }
 }

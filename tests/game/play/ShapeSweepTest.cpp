@@ -109,7 +109,7 @@ const std::vector<Visit>& visits() {
         {"movie offer",
          with({}),
          {"--start", "play", "--stage", "1", "--origin", "1", "--video-ready", "yes"},
-         "wait-scene play\nwait 6.5\ntap-cell 1\nwait 1\nshot movie\n",
+         "wait-scene play\nwait 6.5\ntap-cell 1\nwait 2.5\nshot movie\n",
          R"({"status":200,"5":[{"ad_network_id":"1","frequency":"100"}],"release_status":"0"})"},
         {"success",
          with({}),
