@@ -32,12 +32,38 @@ void expectSameRead(const std::string& text) {
 }
 
 TEST(DecimalText, ReadsWhatFromCharsReads) {
-    const std::vector<std::string> cases = {
-        "0",     "-0",      "12",     "-0.5",     "3.25e-4", "1E3",     ".5",    "5.",
-        "007",   "1e",      "1e+",    "1e+2x",    "2.5.1",   "0x10",    "12px",  "-",
-        "",      "abc",     ".",      "+1",       " 1",      "1e400",   "-1e400", "1e-400",
-        "4.9e-324", "1.7976931348623157e308", "0.1", "123456789012345678901234567890",
-        "3.4028235e38", "1e39", "1e-46", "1.17549435e-38"};
+    const std::vector<std::string> cases = {"0",
+                                            "-0",
+                                            "12",
+                                            "-0.5",
+                                            "3.25e-4",
+                                            "1E3",
+                                            ".5",
+                                            "5.",
+                                            "007",
+                                            "1e",
+                                            "1e+",
+                                            "1e+2x",
+                                            "2.5.1",
+                                            "0x10",
+                                            "12px",
+                                            "-",
+                                            "",
+                                            "abc",
+                                            ".",
+                                            "+1",
+                                            " 1",
+                                            "1e400",
+                                            "-1e400",
+                                            "1e-400",
+                                            "4.9e-324",
+                                            "1.7976931348623157e308",
+                                            "0.1",
+                                            "123456789012345678901234567890",
+                                            "3.4028235e38",
+                                            "1e39",
+                                            "1e-46",
+                                            "1.17549435e-38"};
     for (const std::string& text : cases) {
         expectSameRead<double>(text);
         expectSameRead<float>(text);
@@ -63,18 +89,35 @@ std::string standardShortest(T v, bool fixed) {
 }
 
 TEST(DecimalText, WritesWhatToCharsWrites) {
-    const std::vector<double> doubles = {0.0,    -0.0,    1.0,       -2.5,   0.1,     1.0 / 3,
-                                         100000, 1e-5,    123456.789, 1e15,   9.5e15,  1e16,
-                                         1e22,   1e23,    1.5e-7,  5e-324,    1e300,  -4.25e-9,
-                                         std::numeric_limits<double>::max(), 0.3, 2.675};
+    const std::vector<double> doubles = {0.0,
+                                         -0.0,
+                                         1.0,
+                                         -2.5,
+                                         0.1,
+                                         1.0 / 3,
+                                         100000,
+                                         1e-5,
+                                         123456.789,
+                                         1e15,
+                                         9.5e15,
+                                         1e16,
+                                         1e22,
+                                         1e23,
+                                         1.5e-7,
+                                         5e-324,
+                                         1e300,
+                                         -4.25e-9,
+                                         std::numeric_limits<double>::max(),
+                                         0.3,
+                                         2.675};
     for (const double v : doubles) {
         for (const bool fixed : {true, false}) {
             EXPECT_EQ(portable::writeShortest(v, fixed), standardShortest(v, fixed))
                 << v << (fixed ? " fixed" : "");
         }
     }
-    const std::vector<float> floats = {0.0f, 1.0f,   0.1f,  1.0f / 3, 16777216.0f, 3.4e38f,
-                                       1e-7f, 2.5e-3f, -8.75f, 1e-45f, 123.456f};
+    const std::vector<float> floats = {0.0f,  1.0f,    0.1f,   1.0f / 3, 16777216.0f, 3.4e38f,
+                                       1e-7f, 2.5e-3f, -8.75f, 1e-45f,   123.456f};
     for (const float v : floats) {
         for (const bool fixed : {true, false}) {
             EXPECT_EQ(portable::writeShortest(v, fixed), standardShortest(v, fixed))
