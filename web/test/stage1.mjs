@@ -54,11 +54,24 @@ export function readPlist(text) {
 export function stage1Script(packDir) {
   const settings = readPlist(fs.readFileSync(`${packDir}/settings.plist`, 'utf8'));
   const lines = (n) => Object.keys(settings.scenario[String(n)]).length;
-  const through = (n) => 'tap-at 600 20\ntap-at 600 20\n'.repeat(lines(n)) + 'wait 0.3\n';
+  // Two taps a line (the first completes the typing, the second moves on), then past the
+  // overlay's fade, which still takes touches.
+  const through = (n) => 'tap-at 600 20\ntap-at 600 20\n'.repeat(lines(n)) + 'wait 0.5\n';
   const stage = settings.stage['1'];
   const answers = Object.values(stage.answer).map(Number);
-  let miss = 1;
-  while (answers.includes(miss)) miss++;
+  // A miss on a cell beside the change (the picture's far corners may lie under its frame).
+  let miss = 0;
+  for (const cell of answers) {
+    const row = Math.floor((cell - 1) / 10);
+    const column = (cell - 1) % 10;
+    for (const [dr, dc] of [[0, -1], [0, 1], [-1, 0], [1, 0]]) {
+      const r = row + dr;
+      const c = column + dc;
+      if (!miss && r >= 0 && r < 10 && c >= 0 && c < 10 && !answers.includes(10 * r + c + 1)) {
+        miss = 10 * r + c + 1;
+      }
+    }
+  }
   return `# Stage 1 as a new player meets it, made by web/test/stage1.mjs from the pack's settings.
 wait-scene top 60
 expect store launching_count 1
@@ -74,7 +87,7 @@ ${through(2)}wait ${stage.time}
 wait 2
 expect visible imgTextBox
 ${through(3)}expect store tutorial03_end true
-# A miss first (cell ${miss} is far from the change), with tutorial 4.
+# A miss first (cell ${miss}, beside the change), with tutorial 4.
 tap-cell ${miss}
 wait 1
 expect visible imgResult02
