@@ -23,14 +23,15 @@ const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
 const size = (file) => fs.statSync(file).size;
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
-// The photographs: the stages' sheets and answer overlays, and the pictures the share sheet posts.
+// The photographs: the stages' photos and their after overlays, the prints, the old photo sheets and
+// answer overlays, and the pictures the share sheet posts.
 function photoBytes(dir) {
   let total = 0;
   const walk = (d) => {
     for (const e of fs.readdirSync(d, { withFileTypes: true })) {
       const p = path.join(d, e.name);
       if (e.isDirectory()) walk(p);
-      else if (/other_image\/(aha|answer)\d+\.(jpg|png)$|twitter\/.*\.jpg$/.test(p)) total += size(p);
+      else if (/other_image\/(aha|answer|stage|print)\d+a?\.(jpg|png)$|twitter\/.*\.jpg$/.test(p)) total += size(p);
     }
   };
   walk(dir);
