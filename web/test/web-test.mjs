@@ -57,6 +57,16 @@ export function phone(width, height) {
   return { viewport: { width, height }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 }
 
+// The parts of the pack (web/PackParts) the page fetches, in order: "more", "line0", ...
+function watchParts(page) {
+  const parts = [];
+  page.on('request', (r) => {
+    const m = /\/pack-([a-z0-9]+)\.data$/.exec(new URL(r.url()).pathname);
+    if (m) parts.push(m[1]);
+  });
+  return parts;
+}
+
 // Loads the page with `query` and waits for the script it names to end; its outcome.
 async function runScript(page, base, query, seconds) {
   await page.goto(base + query);
@@ -102,6 +112,7 @@ async function main() {
     watch(page, 'first');
     const adRequests = [];
     page.on('request', (r) => { if (r.url().includes('/orvex/')) adRequests.push({ url: r.url(), headers: r.headers() }); });
+    const partsFetched = watchParts(page);
     const first = await runScript(page, base, query + 'stage1.aha', 300);
     check(first.ok, `stage 1 played by the script${first.ok ? '' : ` (line ${first.line}: ${first.message})`}`);
     await page.screenshot({ path: path.join(out, 'clear-640x1136.png') });
@@ -110,6 +121,16 @@ async function main() {
     check(/"key":"stage_clear1","value":true/.test(events), 'the clear went into the store');
     check(/"kind":"http".*"result":"ok"/.test(events), 'the ad configuration came through fetch');
     check(/"method":"loadBannerAd"/.test(events), 'the host heard the banner call');
+    // The pack's parts: the screens' pictures and line 0's photographs came after the splash
+    // and before the play showed; the lines still locked were not fetched.
+    check(partsFetched.join() === 'more,line0', `a first start fetches the part "more" and line 0 only (${partsFetched.join() || 'none'})`);
+    const eventLines = events.split('\n');
+    const at = (text) => eventLines.findIndex((l) => l.includes(text));
+    const splashAt = at('"name":"splash"');
+    const line0At = at('"part":"line0","result":"arrived"');
+    const playAt = at('"name":"play"');
+    check(splashAt >= 0 && line0At > splashAt && playAt > line0At,
+      `line 0's photographs arrived after the splash and before the play came in (events ${splashAt}, ${line0At}, ${playAt})`);
     // The ad configuration's request: credentials in the header, never in the URL.
     const ad = adRequests[0];
     const basic = 'Basic ' + Buffer.from('orvex:changeme').toString('base64');
@@ -182,6 +203,20 @@ async function main() {
       null, { timeout: 60000, polling: 250 });
     await tp.waitForTimeout(2000);
     await tp.screenshot({ path: path.join(out, 'top-780x1688.png') });
+
+    // 5. A start straight on stage 7 (line 1, locked on a new profile): the play waits for its
+    // part, which comes because the screen needs it, and the other locked lines stay away.
+    const sp = await tall.newPage();
+    watch(sp, 'stage 7');
+    const stage7Parts = watchParts(sp);
+    await sp.goto(base + '?ads=extra/ads-none/&events=1&video=no&start=play&stage=7');
+    await sp.waitForFunction(() => window.Module && Module.ahaEvents && Module.ahaEvents().includes('"name":"play"'),
+      null, { timeout: 60000, polling: 250 });
+    const stage7 = await sp.evaluate(() => Module.ahaEvents());
+    check(/"part":"line1","result":"requested","why":"needed"/.test(stage7) && !stage7Parts.some((p) => /line[234]/.test(p)),
+      `a play of stage 7 fetched line 1 because it needed it, and no other locked line (${stage7Parts.join()})`);
+    await sp.waitForTimeout(2000);
+    await sp.screenshot({ path: path.join(out, 'play7-780x1688.png') });
     await browser.close();
   } finally {
     if (context) await context.close().catch(() => {});
