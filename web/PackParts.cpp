@@ -68,9 +68,9 @@ void PackParts::requestWhatTheWaitingSceneNeeds() {
 void PackParts::afterFrame() {
     eng::Store* store = eng::Store::getInstance();
     for (Part& part : parts_) {
-        const bool open = part.line <= 0 || (store != nullptr && store->getBoolForKey(
-                                                                     StoreKeys::stageReleaseLine(
-                                                                         part.line)));
+        const bool open =
+            part.line <= 0 ||
+            (store != nullptr && store->getBoolForKey(StoreKeys::stageReleaseLine(part.line)));
         if (!part.requested && open) {
             request(part, part.line < 0 ? "start" : "open");
         }

@@ -91,6 +91,7 @@ async function main() {
   fs.writeFileSync(path.join(served, 'ads-none', 'orvex', 'Applications', 'getInfo'), '{"status": 200}\n');
   fs.writeFileSync(path.join(served, 'stage1.aha'), stage1Script(pack));
   fs.copyFileSync(path.join(here, 'after-reload.aha'), path.join(served, 'after-reload.aha'));
+  fs.copyFileSync(path.join(here, 'open-line.aha'), path.join(served, 'open-line.aha'));
   const { child: server, url: base } = await startServer(www, served);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'aha-web-test-'));
   const log = fs.createWriteStream(path.join(out, 'console.log'));
@@ -204,19 +205,29 @@ async function main() {
     await tp.waitForTimeout(2000);
     await tp.screenshot({ path: path.join(out, 'top-780x1688.png') });
 
-    // 5. A start straight on stage 7 (line 1, locked on a new profile): the play waits for its
-    // part, which comes because the screen needs it, and the other locked lines stay away.
+    // 5. Line 1 opens while the game runs (as four clears of line 0 would open it): its part is
+    // fetched then, and not before.
+    const op = await tall.newPage();
+    watch(op, 'open line');
+    const openParts = watchParts(op);
+    const opened = await runScript(op, base, query + 'open-line.aha', 120);
+    check(opened.ok && openParts.length > 0 && openParts.indexOf('line1') === openParts.length - 1,
+      `a line's part is fetched when the line opens${opened.ok ? '' : ` (line ${opened.line}: ${opened.message})`} (${openParts.join()})`);
+    await op.close();
+
+    // 6. A start straight on stage 12 (line 2, still locked): the play waits for its part,
+    // which comes because the screen needs it, and the other locked lines stay away.
     const sp = await tall.newPage();
-    watch(sp, 'stage 7');
-    const stage7Parts = watchParts(sp);
-    await sp.goto(base + '?ads=extra/ads-none/&events=1&video=no&start=play&stage=7');
+    watch(sp, 'stage 12');
+    const stage12Parts = watchParts(sp);
+    await sp.goto(base + '?ads=extra/ads-none/&events=1&video=no&start=play&stage=12');
     await sp.waitForFunction(() => window.Module && Module.ahaEvents && Module.ahaEvents().includes('"name":"play"'),
       null, { timeout: 60000, polling: 250 });
-    const stage7 = await sp.evaluate(() => Module.ahaEvents());
-    check(/"part":"line1","result":"requested","why":"needed"/.test(stage7) && !stage7Parts.some((p) => /line[234]/.test(p)),
-      `a play of stage 7 fetched line 1 because it needed it, and no other locked line (${stage7Parts.join()})`);
+    const stage12 = await sp.evaluate(() => Module.ahaEvents());
+    check(/"part":"line2","result":"requested","why":"needed"/.test(stage12) && !stage12Parts.some((p) => /line[34]/.test(p)),
+      `a play of stage 12 fetched line 2 because it needed it, and no other locked line (${stage12Parts.join()})`);
     await sp.waitForTimeout(2000);
-    await sp.screenshot({ path: path.join(out, 'play7-780x1688.png') });
+    await sp.screenshot({ path: path.join(out, 'play12-780x1688.png') });
     await browser.close();
   } finally {
     if (context) await context.close().catch(() => {});
