@@ -8,15 +8,15 @@
 #include "engine/store/Store.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/Orvex.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
-#include "game/app/SceneId.h"
 #include "game/app/SplashScene.h"
-#include "game/app/StoreKeys.h"
 #include "game/platform/BuildSettings.h"
 #include "game/platform/GrowthPush.h"
 #include "game/platform/NativeCallbacks.h"
 #include "game/platform/OpenUrl.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -80,15 +80,14 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
 
-    auto* game = GameManager::getInstance();
-    game->sceneId = SceneId::Splash;
+    SceneFactory::installNavigator();
     eng::ScenePtr first;
     if (firstScene_.empty()) {
-        first = SplashScene::createScene();
+        first = SceneFactory::create("splash");
     } else {
+        auto* game = GameManager::getInstance();
         game->stage = firstStage_;
         game->startOrigin = firstOrigin_;
-        game->sceneId = SceneFactory::sceneIdOf(firstScene_);
         first = SceneFactory::create(firstScene_);
         if (!first) {
             return false;

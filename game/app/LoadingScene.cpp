@@ -6,9 +6,9 @@
 #include "engine/media/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/ads/AdManager.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
-#include "game/app/SceneId.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 eng::ScenePtr LoadingScene::createScene() {
     return Common::createScene<LoadingScene>("loading");
@@ -37,7 +37,7 @@ void LoadingScene::onEnterTransitionDidFinish() {
     armature->getAnimation()->setMovementEventCallFunc(
         [this](eng::Armature*, eng::MovementEventType, const std::string&) { onAnimationEvent(); });
     armature->setAnchorPoint(eng::Vec2(0.5f, 1));
-    const float h = winSize().height;
+    const float h = Screen::winSize().height;
     armature->setPosition(eng::Vec2(320, h + (1136 - h)));
     addChild(armature);
     animation_ = armature;
@@ -50,8 +50,7 @@ void LoadingScene::onAnimationEvent() {
         if (auto armature = animation_.lock()) {
             armature->getAnimation()->stop();
         }
-        GameManager::getInstance()->sceneId = SceneId::Top;
-        nextScene = SceneFactory::create("top");
+        nextScene = SceneFactory::create(Destination::top());
         if (nextScene) {
             eng::Director::getInstance()->replaceScene(nextScene);
         }

@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/store/Store.h"
-#include "game/app/StoreKeys.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 

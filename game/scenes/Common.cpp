@@ -1,6 +1,5 @@
 #include "game/scenes/Common.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/base/FileUtils.h"
@@ -10,16 +9,16 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneFactory.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/HowTo.h"
 #include "game/scenes/MovieOffer.h"
+#include "game/scenes/Navigator.h"
 #include "game/scenes/ResultView.h"
 #include "game/scenes/Sharing.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ Common::Common() {
     dialogs_ = std::make_unique<Dialogs>(*this);
     naviBar_ = std::make_unique<NaviBar>(*this);
     scenario_ = std::make_unique<ScenarioPlayer>(*this, settings);
-    ending_ = std::make_unique<Ending>(*this);
+    ending_ = std::make_unique<Ending>(*this, [this] { replaceTop(); });
 
     Sounds::stopAllSe();
 
@@ -131,70 +130,7 @@ eng::ValueMap Common::getSettings() {
 }
 
 void Common::replaceTop() {
-    changeScene(SceneId::Top, "top");
-}
-
-void Common::changeScene(int sceneId, const std::string& name) {
-    GameManager::getInstance()->sceneId = sceneId;
-    eng::ScenePtr next = SceneFactory::create(name);
-    if (next) {
-        eng::Director::getInstance()->replaceSceneWithFade(next, kSceneFade);
-    }
-}
-
-void Common::positionFillDefference(eng::Node* node) {
-    node->setAnchorPoint(eng::Vec2(0, 1));
-    node->setPosition(eng::Vec2(0, winSize().height));
-    fillBelow(node);
-}
-
-void Common::fillBelow(eng::Node* node) {
-    // A tall phone would otherwise show a black band under every screen.
-    auto* layout = dynamic_cast<eng::ui::Layout*>(node);
-    // The layer stands at the window's origin, so the layout's bottom in the layer is the
-    // height of the band the window shows below it.
-    const float band = node->getBoundingBox().minY();
-    if (!layout || band <= 0 ||
-        layout->getBackGroundColorType() != eng::ui::Layout::BackGroundColorType::SOLID) {
-        return;
-    }
-    auto fill = eng::ui::Layout::create();
-    fill->setName("fillBelow");
-    fill->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
-    fill->setBackGroundColor(layout->getBackGroundColor());
-    fill->setBackGroundColorOpacity(layout->getBackGroundColorOpacity());
-    fill->setContentSize(eng::Size(node->getContentSize().width, band));
-    fill->setPosition(eng::Vec2(0, -band));
-    layout->addChild(fill, kBehindEverything);
-}
-
-void Common::fitRowsToWindow(eng::Node* root, const std::vector<std::string>& rows) {
-    const float lift = 1136 - winSize().height;
-    std::vector<eng::Node*> found;
-    float top = 0;
-    float bottom = 1136;
-    for (const std::string& name : rows) {
-        if (auto* row = eng::ui::Helper::find<eng::Node>(root, name)) {
-            const eng::Rect box = row->getBoundingBox();
-            top = std::max(top, box.maxY());
-            bottom = std::min(bottom, box.minY());
-            found.push_back(row);
-        }
-    }
-    // In the root's (design) units the window's bottom edge sits at `lift`.
-    const float lowest = lift + kListBottomMargin;
-    if (found.empty() || bottom >= lowest || top <= lowest) {
-        return;
-    }
-    const float scale = (top - lowest) / (top - bottom);
-    for (eng::Node* row : found) {
-        row->setPositionY(top - (top - row->getPositionY()) * scale);
-        row->setScale(row->getScaleX() * scale, row->getScaleY() * scale);
-    }
-}
-
-eng::Size Common::winSize() {
-    return eng::Director::getInstance()->getWinSize();
+    Navigator::go(Destination::top());
 }
 
 bool Common::isLineClear(int line) {

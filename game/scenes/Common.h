@@ -17,16 +17,16 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
+#include "game/layout/Screen.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/NaviBar.h"
+#include "game/scenes/Navigator.h"
 #include "game/story/Ending.h"
 #include "game/story/FontLabel.h"
 #include "game/story/ScenarioPlayer.h"
 
 class Common : public eng::Node {
 public:
-    // The scene change's fade through black.
-    static constexpr float kSceneFade = 0.7f;
     // The play scene's 0.2 s tick, which dialogs and tutorials stop and start again by name.
     static constexpr const char* kPlayTick = "countDown";
 
@@ -36,11 +36,11 @@ public:
     // An engine scene named `name` holding a new layer T: T's construction (this class's
     // first), then T::init(), which builds what needs the layer owned (timers, actions). A
     // layer whose init() fails is discarded and the scene comes back empty.
-    template <class T>
-    static eng::ScenePtr createScene(const std::string& name) {
+    template <class T, class... Args>
+    static eng::ScenePtr createScene(const std::string& name, Args&&... args) {
         auto scene = eng::Scene::create();
         scene->setName(name);
-        auto layer = std::make_shared<T>();
+        auto layer = std::make_shared<T>(std::forward<Args>(args)...);
         newest_ = layer;
         layer->scheduleEndingCheck();
         if (layer->init()) {
@@ -58,28 +58,11 @@ public:
     static eng::ValueMap getSettings();
     // Observer of "replace_top": back to the top scene.
     void replaceTop();
-    // Hangs a 640 x 1136 layout from the window's top-left corner, filled below (fillBelow).
-    static void positionFillDefference(eng::Node* node);
-    // For a layout of a layer at the window's origin that ends above the window's bottom edge
-    // (hung from the top of a taller window): its solid background carries on below it to that
-    // edge (a child "fillBelow"). Nothing happens otherwise.
-    static void fillBelow(eng::Node* node);
-    // The z order of what a layer puts behind all of its layout.
-    static constexpr int kBehindEverything = -1000;
-    // Room a list keeps below its last row on a short window (a bottom banner fits there).
-    static constexpr float kListBottomMargin = 64;
-    // A list hung from the top runs off the bottom of a window shorter than the design: there
-    // its rows (children of `root` by name) shrink about the list's top, just enough for the last
-    // one to end kListBottomMargin above the bottom edge. Nothing changes on a tall window.
-    static void fitRowsToWindow(eng::Node* root, const std::vector<std::string>& rows);
+    // Hangs a 640 x 1136 layout from the window's top-left corner (Screen::hangFromTop).
+    static void positionFillDefference(eng::Node* node) { Screen::hangFromTop(node); }
     // Every stage of line number 1..5 cleared.
     bool isLineClear(int line);
     bool isAllClear();
-    // The game's way from one scene to the next: `sceneId` is written, then the scene built,
-    // then it replaces the running one through the 0.7 s fade.
-    static void changeScene(int sceneId, const std::string& name);
-    // The window in design units.
-    static eng::Size winSize();
     // The play tick stops while a dialog is open over a running gauge, and runs on 0.3 s after
     // it closes. Nothing happens without a running gauge.
     void pausePlayTick();

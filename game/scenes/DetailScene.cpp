@@ -5,9 +5,9 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
+#include "game/state/GameManager.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -36,18 +36,14 @@ bool isShown(const eng::Weak<eng::ui::Widget>& widget) {
 
 }  // namespace
 
-eng::ScenePtr DetailScene::createScene() {
-    return Common::createScene<DetailScene>("detail");
+eng::ScenePtr DetailScene::createScene(int stage) {
+    return Common::createScene<DetailScene>("detail", stage);
 }
 
-DetailScene::DetailScene() {
-    // A stage number from a damaged store would name pictures and a story that do not exist.
-    auto* game = GameManager::getInstance();
-    if (game->stage < 1 || game->stage > 25) {
-        eng::log("DetailScene: stage %d is not a stage; showing stage 1", game->stage);
-        game->stage = 1;
+DetailScene::DetailScene(int stage) : stage_(shownStage(stage)) {
+    if (stage_ != stage) {
+        eng::log("DetailScene: stage %d is not a stage; showing stage 1", stage);
     }
-    stage_ = game->stage;
     // The loading scene adds these at start; a detail built straight away (a tester's start)
     // needs them for the photographs of the last stages. Only the first add reads a file.
     addAnswerSheets();
@@ -73,8 +69,8 @@ void DetailScene::createLayout() {
 }
 
 void DetailScene::createAha() {
-    const float w = winSize().width;
-    const float h = winSize().height;
+    const float w = Screen::winSize().width;
+    const float h = Screen::winSize().height;
     auto picture = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02d.jpg", stage_));
     auto changed = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02da.png", stage_));
     changed->setAnchorPoint(eng::Vec2(0, 0));

@@ -7,16 +7,19 @@
 
 class DetailScene : public Common {
 public:
-    static eng::ScenePtr createScene();
+    static eng::ScenePtr createScene(int stage);
+    // A stage number from a damaged store would name pictures and a story that do not exist:
+    // one outside 1..25 shows stage 1 (the scene logs it).
+    static int shownStage(int stage) { return stage < 1 || stage > 25 ? 1 : stage; }
 
-    DetailScene();
+    explicit DetailScene(int stage);
     bool init();
     void onEnterTransitionDidFinish() override;
 
     // The stage's photograph with the changed one over it, transparent until the after tab.
     void createAha();
 
-    // The stage shown: the current stage, or 1 when the current one is no stage at all.
+    // The stage shown.
     int stage() const { return stage_; }
 
 private:

@@ -6,9 +6,9 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
 #include "game/audio/Sounds.h"
 #include "game/scenes/Common.h"
+#include "game/state/GameManager.h"
 
 namespace {
 
@@ -28,11 +28,6 @@ void fadeAway(eng::Node* root) {
 }
 
 }  // namespace
-
-void Dialogs::fitToWindow(eng::Node* root) {
-    const float h = eng::Director::getInstance()->getWinSize().height;
-    root->setPositionY(root->getPositionY() - (1136 - h));
-}
 
 eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std::string& yes,
                                   const std::string& no) {
@@ -98,7 +93,7 @@ eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std:
     }
     panel->addChild(label);
 
-    fitToWindow(root.get());
+    Screen::fitDialogToWindow(root.get());
     return root;
 }
 

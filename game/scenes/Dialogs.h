@@ -38,9 +38,6 @@ public:
     eng::ui::Button* yesButton() const { return dialogYesButton_.get(); }
     eng::ui::Button* noButton() const { return dialogNoButton_.get(); }
 
-    // Moves a 640 x 1136 dialog layout with the window's bottom edge.
-    static void fitToWindow(eng::Node* root);
-
 private:
     enum class Kind { Plain, Modal, Notice };
     eng::ui::WidgetPtr build(Kind kind, const std::string& text, const std::string& yes,

@@ -65,7 +65,7 @@ void HowTo::show(Common& layer) {
     pages->prev = prev;
     pages->next = next;
 
-    Dialogs::fitToWindow(root.get());
+    Screen::fitDialogToWindow(root.get());
     layer.addChild(root);
     layer.showDialog();
 

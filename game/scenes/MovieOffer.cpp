@@ -6,11 +6,11 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/ads/AdManager.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/Common.h"
 #include "game/scenes/Dialogs.h"
+#include "game/state/StoreKeys.h"
 
 void MovieOffer::showInterstitial(Common& layer) {
     const float delay = static_cast<float>(eng::Random::shared().nextU32() % 4 + 3) / 10.0f;
@@ -60,7 +60,7 @@ void MovieOffer::createMovieDialog(Common& layer) {
     text->setPosition(eng::Vec2(size.width / 2, size.height / 2 - 50));
     panel->addChild(text);
 
-    Dialogs::fitToWindow(root.get());
+    Screen::fitDialogToWindow(root.get());
     layer.addChild(root, kZ);
     root->setCascadeOpacityEnabled(true);
     root->setOpacity(0);

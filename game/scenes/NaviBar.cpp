@@ -4,12 +4,13 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/BuildSettings.h"
 #include "game/platform/OpenUrl.h"
 #include "game/scenes/Common.h"
+#include "game/scenes/Navigator.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 void NaviBar::bind(eng::ui::Button* button, const char* role, std::function<void()> action) {
     if (!button) {
@@ -44,8 +45,7 @@ void NaviBar::backToTop() {
 }
 
 void NaviBar::addStageBtnEvent() {
-    bind(layer_.stageBtn.get(), "stage select",
-         [] { Common::changeScene(SceneId::StageSelect, "stage_select"); });
+    bind(layer_.stageBtn.get(), "stage select", [] { Navigator::go(Destination::stageSelect()); });
 }
 
 void NaviBar::addTwitterBtnEvent() {
@@ -89,7 +89,7 @@ void NaviBar::createNaviBar() {
     addStageBtnEvent();
 
     bar->setAnchorPoint(eng::Vec2(0, 1));
-    bar->setPositionY(Common::winSize().height - 40);
+    bar->setPositionY(Screen::winSize().height - 40);
     layer_.addChild(bar, kZ);
     // A stage started with the top scene's continue has no board to go back to.
     if (GameManager::getInstance()->startOrigin == 0) {

@@ -11,14 +11,14 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/StartCountdown.h"
 #include "game/scenes/TimeGauge.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -27,27 +27,23 @@ constexpr int kPromptFadeTag = 1;
 
 }  // namespace
 
-eng::ScenePtr PlayScene::createScene() {
-    // Before the base's construction, which reports the stage's screen to analytics.
-    checkStage();
-    return Common::createScene<PlayScene>("play");
+eng::ScenePtr PlayScene::createScene(const Args& args) {
+    return Common::createScene<PlayScene>("play", Args{checkStage(args.stage), args.origin});
 }
 
-void PlayScene::checkStage() {
-    GameManager* game = GameManager::getInstance();
-    if (game->stage < 1 || game->stage > kStages) {
-        eng::log("PlayScene: stage %d is not a stage of the game; playing stage 1", game->stage);
-        game->stage = 1;
+int PlayScene::checkStage(int stage) {
+    if (stage < 1 || stage > kStages) {
+        eng::log("PlayScene: stage %d is not a stage of the game; playing stage 1", stage);
+        return 1;
     }
+    return stage;
 }
 
-PlayScene::PlayScene() {
+PlayScene::PlayScene(const Args& args) : args_(args) {
     // The loading scene adds these at start; a play built straight away (a tester's start)
     // needs them too for the result view's detail picture. Only the first add reads a file.
     addAnswerSheets();
-    checkStage();
-    const int stage = GameManager::getInstance()->stage;
-    stageInfo = eng::valueAtPath(settings, "stage/" + std::to_string(stage)).asValueMap();
+    stageInfo = eng::valueAtPath(settings, "stage/" + std::to_string(stage())).asValueMap();
     answerTime = eng::valueAtPath(settings, "stage/answer_time").asInt();
     observe("notice_replay", [this] { replay(); });
     observe("call_game_start", [this] { callGameStartCountDown(); });
@@ -82,13 +78,12 @@ void PlayScene::createLayout() {
 
     // From the board the stage's detail is one tap away once the stage is cleared; from the
     // top scene's continue both buttons stay as laid out.
-    if (GameManager::getInstance()->startOrigin != 1) {
+    if (args_.origin != 1) {
         return;
     }
     if (auto detail = detailBtn.lock()) {
         detail->setVisible(true);
-        const bool cleared =
-            store->getBoolForKey(StoreKeys::stageClear(GameManager::getInstance()->stage), false);
+        const bool cleared = store->getBoolForKey(StoreKeys::stageClear(stage()), false);
         detail->setBright(cleared);
         detail->setEnabled(cleared);
     }
@@ -100,9 +95,9 @@ void PlayScene::createLayout() {
 void PlayScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     if (auto detail = detailBtn.lock()) {
-        detail->addTouchEndedListener([](eng::ui::Widget*) {
+        detail->addTouchEndedListener([this](eng::ui::Widget*) {
             Sounds::playSE(20);
-            changeScene(SceneId::Detail, "detail");
+            Navigator::go(Destination::detail(stage()));
         });
     }
     if (auto replayButton = replayBtn.lock()) {
@@ -122,7 +117,7 @@ void PlayScene::gameStartCountDown(bool replay) {
     auto shield = eng::ui::Layout::create();
     shield->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
     shield->setBackGroundColorOpacity(0);
-    shield->setContentSize(winSize());
+    shield->setContentSize(Screen::winSize());
     shield->setTouchEnabled(true);
     addChild(shield, kShieldZ, kShieldTag);
     hideNaviBar();
@@ -144,8 +139,7 @@ void PlayScene::gameStartCountDown(bool replay) {
 }
 
 void PlayScene::createAha() {
-    auto parts = AhaPicture::create(*this, GameManager::getInstance()->stage,
-                                    [this](int cell) { onCellTapped(cell); });
+    auto parts = AhaPicture::create(*this, stage(), [this](int cell) { onCellTapped(cell); });
     overlay = parts.overlay;
     overlayOpacity = 0;
 }
@@ -157,8 +151,8 @@ void PlayScene::createTimeGauge() {
              TimeGauge::kFirstTick, kPlayTick);
 
     // The first tutorial that applies holds the tick; its end starts it again.
-    const int stage = GameManager::getInstance()->stage;
-    const bool fromBoard = GameManager::getInstance()->startOrigin == 1;
+    const int stage = this->stage();
+    const bool fromBoard = args_.origin == 1;
     const bool tutorialsDone = store->getBoolForKey(StoreKeys::TutorialEnd, false);
     const bool cleared = store->getBoolForKey(StoreKeys::stageClear(stage), false);
     int commentary = 0;
@@ -292,7 +286,7 @@ bool PlayScene::answerCheck(int cell) {
         }
     }
     eng::log("success");
-    const int stage = GameManager::getInstance()->stage;
+    const int stage = this->stage();
     store->setBoolForKey(StoreKeys::stageClear(stage), true);
 
     // Four clears of a line open the next one; the last line opens nothing. The clear and the

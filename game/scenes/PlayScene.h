@@ -18,12 +18,19 @@ public:
     static constexpr int kStages = 25;
     static constexpr float kPromptFade = 1.2f;
 
-    static eng::ScenePtr createScene();
-    // Makes GameManager's stage one the game has: a number outside 1..25 (a damaged
-    // "last_play_stage", say) plays stage 1, with one log line.
-    static void checkStage();
+    // What a play is built with: the stage, and where it was started from (1 the stage board,
+    // 0 the top scene's continue).
+    struct Args {
+        int stage = 1;
+        int origin = 1;
+    };
 
-    PlayScene();
+    static eng::ScenePtr createScene(const Args& args);
+    // A stage the game has: a number outside 1..25 (a damaged "last_play_stage", say) plays
+    // stage 1, with one log line.
+    static int checkStage(int stage);
+
+    explicit PlayScene(const Args& args);
     ~PlayScene() override;
     bool init();
     void onEnterTransitionDidFinish() override;
@@ -54,7 +61,10 @@ public:
     eng::ProgressTimer* getTimeGauge() const { return timeGauge.get(); }
     eng::Sprite* getOverlay() const { return overlay.get(); }
 
+    int stage() const { return args_.stage; }
+
 protected:
+    Args args_;
     eng::ValueMap stageInfo;
     int answerTime = 0;
     float overlayOpacity = 0;

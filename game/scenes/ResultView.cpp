@@ -14,12 +14,13 @@
 #include "engine/ui/LayoutReader.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/Orvex.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/Common.h"
+#include "game/scenes/Navigator.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -104,8 +105,8 @@ void ResultView::create(Common& layer, bool success) {
     setShown(image);
 
     // The panel sits on the window's bottom edge.
-    root->setPositionY(root->getPositionY() - (1136 - Common::winSize().height));
-    Common::fillBelow(root.get());  // the dim covers a tall window whole
+    root->setPositionY(root->getPositionY() - (1136 - Screen::winSize().height));
+    Screen::fillBelow(root.get());  // the dim covers a tall window whole
     layer.addChild(root, kZ, kTag);
     root->setCascadeOpacityEnabled(true);
     root->setOpacity(0);
@@ -118,11 +119,11 @@ void ResultView::bindButtons(Common& layer, eng::ui::Widget& root) {
     Common* owner = &layer;
     onTap(find<eng::ui::Button>(&root, "btnNext"), [] {
         GameManager* game = GameManager::getInstance();
-        game->stage = nextStage(game->stage);
+        const int next = nextStage(game->stage);
         auto* store = eng::Store::getInstance();
-        store->setIntegerForKey(StoreKeys::LastPlayStage, game->stage);
+        store->setIntegerForKey(StoreKeys::LastPlayStage, next);
         store->flush();
-        Common::changeScene(SceneId::Play, "play");
+        Navigator::go(Destination::play(next, game->startOrigin));
     });
     onTap(find<eng::ui::Button>(&root, "btnReplay"), [owner] {
         owner->removeChildByTag(kTag, true);

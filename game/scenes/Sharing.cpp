@@ -10,9 +10,6 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/ads/Orvex.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/AppShare.h"
 #include "game/platform/BuildSettings.h"
@@ -20,6 +17,9 @@
 #include "game/scenes/Common.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/StageText.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void bindClose(Common& layer, eng::ui::Widget* panel, const eng::ui::WidgetPtr& 
 
 // Vertical fit, added above the scene, faded in.
 void present(Common& layer, const eng::ui::WidgetPtr& root) {
-    Dialogs::fitToWindow(root.get());
+    Screen::fitDialogToWindow(root.get());
     layer.addChild(root, Sharing::kZ);
     root->setCascadeOpacityEnabled(true);
     root->setOpacity(0);

@@ -6,11 +6,11 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/DigitRow.h"
+#include "game/state/GameManager.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ bool ShopScene::init() {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Shop.json");
     layoutRoot = root;
     positionFillDefference(root.get());
-    fitRowsToWindow(root.get(), {"btnKey", "btnKey01", "btnKey02", "btnKey03", "btnKey04"});
+    Screen::fitRowsToWindow(root.get(), {"btnKey", "btnKey01", "btnKey02", "btnKey03", "btnKey04"});
 
     pointPanel = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnKey");
     if (auto panel = pointPanel.lock()) {

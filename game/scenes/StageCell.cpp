@@ -5,7 +5,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/StoreKeys.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 

@@ -3,12 +3,13 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
+#include "game/scenes/Navigator.h"
 #include "game/scenes/StageCell.h"
 #include "game/scenes/StageText.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -89,10 +90,7 @@ void StageSelectScene::onEnterTransitionDidFinish() {
 void StageSelectScene::selectStage(int stage) {
     Sounds::playSE(20);
     eng::log("staeg:%d", stage);
-    auto* game = GameManager::getInstance();
-    game->stage = stage;
     store->setIntegerForKey(StoreKeys::LastPlayStage, stage);
     store->flush();
-    game->startOrigin = 1;
-    changeScene(SceneId::Play, "play");
+    Navigator::go(Destination::play(stage, 1));
 }

@@ -10,10 +10,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/SceneId.h"
 #include "game/audio/Sounds.h"
 #include "game/scenes/Common.h"
 #include "game/scenes/Dialogs.h"
+#include "game/scenes/Navigator.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void TitleDetail::open(int n) {
     addNavigator(root.get());
     bindPageButtons(root.get());
 
-    Dialogs::fitToWindow(root.get());
+    Screen::fitDialogToWindow(root.get());
     layer_.addChild(root, kZ);
     layer_.showDialog();
 }
@@ -112,7 +113,7 @@ void TitleDetail::bindSecondPage(eng::ui::Widget* page) {
     if (auto top = layer_.topBtn.lock()) {
         top->addTouchEndedListener([](eng::ui::Widget*) {
             Sounds::playSE(20);
-            Common::changeScene(SceneId::Top, "top");
+            Navigator::go(Destination::top());
         });
     }
     if (auto* list = eng::ui::Helper::find<eng::ui::Button>(share, "btnTitleList")) {
@@ -133,7 +134,7 @@ void TitleDetail::addNavigator(eng::ui::Widget* root) {
     navi->getAnimation()->play("Stand01", -1, -1);
     navi->getAnimation()->setMovementEventCallFunc(
         [](eng::Armature*, eng::MovementEventType, const std::string&) {});
-    const eng::Size win = Common::winSize();
+    const eng::Size win = Screen::winSize();
     navi->setAnchorPoint(eng::Vec2(1, 1));
     navi->setPosition(eng::Vec2(win.width + 100, win.height));
     root->addChild(navi, kNavigatorZ, kNavigatorTag);
@@ -163,7 +164,7 @@ void TitleDetail::bindPageButtons(eng::ui::Widget* root) {
     // The detail moves down with the bottom edge of a short window, which would take the page
     // buttons off screen (on 960 entirely) and leave no way out of the first page: they rise by
     // what the window lacks, as the top menu's panels do.
-    const float lift = 1136 - Common::winSize().height;
+    const float lift = 1136 - Screen::winSize().height;
     if (lift > 0) {
         for (auto* button : {prev, next}) {
             button->setPositionY(button->getPositionY() + lift);

@@ -5,9 +5,10 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
+#include "game/scenes/Navigator.h"
+#include "game/state/SceneId.h"
+#include "game/state/StoreKeys.h"
 
 eng::ScenePtr TitleScene::createScene() {
     return Common::createScene<TitleScene>("title");
@@ -24,8 +25,8 @@ bool TitleScene::init() {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Title.json");
     layoutRoot = root;
     positionFillDefference(root.get());
-    fitRowsToWindow(root.get(),
-                    {"btnTitle01", "btnTitle02", "btnTitle03", "btnTitle04", "btnTitle05"});
+    Screen::fitRowsToWindow(root.get(),
+                            {"btnTitle01", "btnTitle02", "btnTitle03", "btnTitle04", "btnTitle05"});
     topBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnTop");
     addChild(root);
 
@@ -67,5 +68,5 @@ void TitleScene::onEnterTransitionDidFinish() {
 }
 
 void TitleScene::replaceTop() {
-    changeScene(SceneId::Top, "top");
+    Navigator::go(Destination::top());
 }

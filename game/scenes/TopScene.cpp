@@ -7,10 +7,11 @@
 #include "engine/scene/Actions.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
+#include "game/scenes/Navigator.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -50,10 +51,6 @@ eng::ScenePtr TopScene::createScene() {
     return Common::createScene<TopScene>("top");
 }
 
-TopScene::TopScene() {
-    GameManager::getInstance()->stage = 0;
-}
-
 bool TopScene::init() {
     createLayout();
     createAnimations();
@@ -79,7 +76,7 @@ void TopScene::createLayout() {
     buyKeyBtn = seek<eng::ui::Button>(main, "btnBuyKey");
 
     // On a window shorter than the design the panels rise with the bottom edge.
-    const float lift = 1136 - winSize().height;
+    const float lift = 1136 - Screen::winSize().height;
     if (lift > 0) {
         for (auto* panel : {other, main}) {
             if (panel) {
@@ -95,8 +92,8 @@ void TopScene::createAnimations() {
     if (!root) {
         return;
     }
-    const float w = winSize().width;
-    const float h = winSize().height;
+    const float w = Screen::winSize().width;
+    const float h = Screen::winSize().height;
 
     auto top = makeArmature(frameCache, "TopAnimation",
                             "cocostudio/animation/TopAnimation/TopAnimation0.plist",
@@ -123,7 +120,7 @@ void TopScene::createAnimations() {
 }
 
 void TopScene::fitHeaderToWindow(eng::Node* logo, eng::Node* animation) {
-    const float h = winSize().height;
+    const float h = Screen::winSize().height;
     if (h >= 1136 || h <= kHeaderBottom) {
         return;
     }
@@ -157,15 +154,13 @@ void TopScene::bindButtons() {
     eng::Store* progress = store;
     bindSceneButton(startBtn.get(), "continue", 30, [progress] {
         // Continue plays the stage played last; a new player starts at the first.
-        auto* game = GameManager::getInstance();
-        game->stage = progress->getIntegerForKey(StoreKeys::LastPlayStage, 1);
-        game->startOrigin = 0;
-        changeScene(SceneId::Play, "play");
+        Navigator::go(
+            Destination::play(progress->getIntegerForKey(StoreKeys::LastPlayStage, 1), 0));
     });
     bindSceneButton(stageBtn.get(), "stage select", 20,
-                    [] { changeScene(SceneId::StageSelect, "stage_select"); });
-    bindSceneButton(recordBtn.get(), "titles", 20, [] { changeScene(SceneId::Title, "title"); });
-    bindSceneButton(buyKeyBtn.get(), "key shop", 20, [] { changeScene(SceneId::Shop, "shop"); });
+                    [] { Navigator::go(Destination::stageSelect()); });
+    bindSceneButton(recordBtn.get(), "titles", 20, [] { Navigator::go(Destination::title()); });
+    bindSceneButton(buyKeyBtn.get(), "key shop", 20, [] { Navigator::go(Destination::shop()); });
 }
 
 void TopScene::showReviewPrompt() {

@@ -12,7 +12,6 @@ public:
     // of the animation below it) ends above the menu panels.
     static constexpr float kHeaderBottom = 506;
 
-    TopScene();
     bool init();
     void onEnterTransitionDidFinish() override;
 

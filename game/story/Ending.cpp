@@ -10,10 +10,10 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
+#include "game/layout/Screen.h"
 #include "game/platform/GoogleAnalytics.h"
-#include "game/scenes/Common.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void Ending::start() {
     armature->setPosition(eng::Vec2(320, h - 250));
     root->addChild(armature);
 
-    Common::positionFillDefference(root.get());
+    Screen::hangFromTop(root.get());
     layer_.addChild(root, kZ, kTag);
     root->setCascadeOpacityEnabled(true);
     root->setOpacity(0);
@@ -110,8 +110,6 @@ void Ending::finish() {
     auto* store = eng::Store::getInstance();
     store->setBoolForKey(StoreKeys::ShowEnding, true);
     store->flush();
-    if (auto* common = dynamic_cast<Common*>(&layer_)) {
-        common->replaceTop();
-    }
+    toTop_();
     ext::GoogleAnalytics::trackEvent("Show", "エンディング", "", 0);
 }

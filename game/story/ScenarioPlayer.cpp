@@ -9,8 +9,8 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/store/Store.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 

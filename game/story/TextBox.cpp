@@ -9,9 +9,9 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
+#include "game/state/StoreKeys.h"
 #include "game/story/FontLabel.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
 #include "game/scenes/DetailScene.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(DetailSceneTest, ThePhotographHangsUnderTheBarInTheBeforeView) {
         eng::Director::destroyInstance();
         DetailScene& layer = open(7, window.w, window.h);
         const std::string at = std::to_string(int(window.w)) + "x" + std::to_string(int(window.h));
-        const float h = Common::winSize().height;
+        const float h = Screen::winSize().height;
 
         ASSERT_NE(picture(), nullptr) << at;
         EXPECT_EQ(picture()->getLocalZOrder(), 10) << at;
@@ -199,7 +199,7 @@ TEST_F(DetailSceneTest, TheTutorialWaitsForTheFadeAndComesOnce) {
     store()->setBoolForKey("tutorial_end", true);
     GameManager::getInstance()->stage = 3;
     run("stage_select");
-    Common::changeScene(SceneId::Detail, "detail");
+    Navigator::go(Destination::detail(3));
     seconds(0.5f);
     ASSERT_NE(dynamic_cast<DetailScene*>(runningLayer()), nullptr);
     EXPECT_EQ(talking(), 0) << "still fading in";
@@ -209,7 +209,7 @@ TEST_F(DetailSceneTest, TheTutorialWaitsForTheFadeAndComesOnce) {
     EXPECT_EQ(talking(), 0);
     EXPECT_TRUE(store()->getBoolForKey("tutorial_detail_end"));
 
-    Common::changeScene(SceneId::Detail, "detail");
+    Navigator::go(Destination::detail(3));
     seconds(1);
     ASSERT_NE(dynamic_cast<DetailScene*>(runningLayer()), nullptr);
     EXPECT_EQ(talking(), 0) << "the second visit";

@@ -7,7 +7,8 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
+#include "game/app/SceneFactory.h"
+#include "game/state/GameManager.h"
 #include "support/EngineReset.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +26,7 @@ void GameFixture::SetUp() {
     useAssets(fixtures());
     eng::AudioEngine::setShared(&audio);
     GameManager::getInstance()->reset();
+    SceneFactory::installNavigator();
 }
 
 void GameFixture::TearDown() {

@@ -9,9 +9,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
 #include "game/platform/BuildSettings.h"
+#include "game/state/GameManager.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ std::string MenuFixture::sceneReached() {
             return line.substr(prefix.size(), line.find('\'', prefix.size()) - prefix.size());
         }
     }
-    seconds(Common::kSceneFade + 0.1f);
+    seconds(Navigator::kSceneFade + 0.1f);
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
     return running ? running->getName() : "";
 }

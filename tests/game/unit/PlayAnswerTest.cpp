@@ -14,9 +14,9 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "game/AnswerCells.h"
-#include "game/app/GameManager.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/TimeGauge.h"
+#include "game/state/GameManager.h"
 
 namespace {
 
@@ -281,7 +281,9 @@ TEST_F(PlayAnswerTest, TheTapEndsThePlayWhetherOrNotTheChangeIsComplete) {
 class PlayWithAnswers : public PlayScene {
 public:
     static inline eng::ValueMap answers;
-    PlayWithAnswers() { stageInfo["answer"] = eng::Value(answers); }
+    explicit PlayWithAnswers(const Args& args) : PlayScene(args) {
+        stageInfo["answer"] = eng::Value(answers);
+    }
 };
 
 struct AnswersCase {

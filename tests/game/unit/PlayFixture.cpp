@@ -7,13 +7,13 @@
 #include "engine/ui/Helper.h"
 #include "game/ads/Orvex.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
-#include "game/app/SceneId.h"
 #include "game/platform/BuildSettings.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/ResultView.h"
 #include "game/scenes/TimeGauge.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 #include "game/story/TextBox.h"
 
 void PlayFixture::SetUp() {

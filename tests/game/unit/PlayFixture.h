@@ -10,8 +10,8 @@
 #include "engine/base/Log.h"
 #include "engine/events/MainThreadQueue.h"
 #include "engine/platform/RecordingHostBridge.h"
-#include "game/app/StoreKeys.h"
 #include "game/scenes/PlayScene.h"
+#include "game/state/StoreKeys.h"
 
 class PlayFixture : public StoryFixture {
 protected:
@@ -25,7 +25,7 @@ protected:
     template <class T = PlayScene>
     PlayScene& bootPlay(int stage, int origin = 1, float width = 640, float height = 1136) {
         prepare(stage, origin, width, height);
-        return run(Common::createScene<T>("play"));
+        return run(Common::createScene<T>("play", PlayScene::Args{stage, origin}));
     }
     // The same through the scene factory (the stage is checked first).
     PlayScene& bootFromFactory(int stage, int origin = 1);

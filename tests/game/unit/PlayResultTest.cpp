@@ -14,11 +14,11 @@
 #include "engine/ui/Helper.h"
 #include "game/ads/Json.h"
 #include "game/ads/Orvex.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
 #include "game/platform/BuildSettings.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/ResultView.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -233,7 +233,7 @@ TEST_P(PlayNextTest, NextPlaysTheFollowingStageWhateverItsLine) {
     EXPECT_EQ(GameManager::getInstance()->sceneId, SceneId::Play);
     EXPECT_EQ(GameManager::getInstance()->startOrigin, 0) << "left as it was";
     EXPECT_TRUE(eng::Director::getInstance()->isInTransition());
-    seconds(Common::kSceneFade + 0.1f);
+    seconds(Navigator::kSceneFade + 0.1f);
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->getName(), "play");

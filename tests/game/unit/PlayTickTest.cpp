@@ -9,9 +9,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/ui/Helper.h"
-#include "game/app/GameManager.h"
 #include "game/scenes/ResultView.h"
 #include "game/scenes/TimeGauge.h"
+#include "game/state/GameManager.h"
 
 namespace {
 

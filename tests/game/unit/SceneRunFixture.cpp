@@ -4,8 +4,8 @@
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
+#include "game/state/GameManager.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/ui/Helper.h"
-#include "game/app/GameManager.h"
 #include "game/scenes/ShopScene.h"
 #include "game/scenes/StageCell.h"
 #include "game/scenes/StageSelectScene.h"
+#include "game/state/GameManager.h"
 
 namespace {
 

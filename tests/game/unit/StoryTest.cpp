@@ -11,8 +11,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/ui/Layout.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
-#include "game/app/SceneId.h"
 #include "game/scenes/TopScene.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(TopSceneTest, ContinuePlaysTheLastStageFromTheTopOrTheFirstForANewPlayer)
         EXPECT_EQ(game->stage, c.stage);
         EXPECT_EQ(game->startOrigin, 0) << "started from the top";
         EXPECT_EQ(game->sceneId, SceneId::Play);
-        seconds(Common::kSceneFade + 0.1f);  // the fade to the play ends before the next boot
+        seconds(Navigator::kSceneFade + 0.1f);  // the fade to the play ends before the next boot
     }
 }
 
@@ -144,22 +144,22 @@ TEST_F(TopSceneTest, TheReviewPromptWaitsForTheEntryFadeAndComesOncePerLaunch) {
     ASSERT_TRUE(reviewShown());
 
     // Back to the top on the same launch: the count was set back to 1.
-    Common::changeScene(SceneId::Top, "top");
-    seconds(Common::kSceneFade + 0.1f);
+    Navigator::go(Destination::top());
+    seconds(Navigator::kSceneFade + 0.1f);
     layer = dynamic_cast<Common*>(
         eng::Director::getInstance()->getRunningScene()->getChildren().front().get());
     EXPECT_FALSE(reviewShown());
 
     // A later launch with a count of 4 again: nothing during the fade, the prompt after it.
     store()->setIntegerForKey("launching_count", 4);
-    Common::changeScene(SceneId::Top, "top");
-    seconds(Common::kSceneFade / 2 + 0.1f);  // past the swap in the black
+    Navigator::go(Destination::top());
+    seconds(Navigator::kSceneFade / 2 + 0.1f);  // past the swap in the black
     auto* director = eng::Director::getInstance();
     layer = dynamic_cast<Common*>(director->getRunningScene()->getChildren().front().get());
     ASSERT_TRUE(director->isInTransition());
     EXPECT_FALSE(reviewShown());
     EXPECT_EQ(store()->getIntegerForKey("launching_count"), 4);
-    seconds(Common::kSceneFade / 2);
+    seconds(Navigator::kSceneFade / 2);
     EXPECT_TRUE(reviewShown());
     EXPECT_EQ(store()->getIntegerForKey("launching_count"), 1);
 }
