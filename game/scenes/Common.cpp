@@ -94,7 +94,7 @@ Common::Common() {
     }
 
     endingDue_ = sceneId < SceneId::Splash && sceneId != SceneId::Play && isAllClear() &&
-                 !store->getBoolForKey(StoreKeys::ShowEnding, false);
+                 !progress.flag(StoreKeys::ShowEnding);
 
     const std::string screen = screenName(sceneId);
     if (!screen.empty()) {
@@ -131,24 +131,6 @@ eng::ValueMap Common::getSettings() {
 
 void Common::replaceTop() {
     Navigator::go(Destination::top());
-}
-
-bool Common::isLineClear(int line) {
-    for (int s = 5 * (line - 1) + 1; s <= 5 * line; ++s) {
-        if (!store->getBoolForKey(StoreKeys::stageClear(s), false)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Common::isAllClear() {
-    for (int line = 1; line <= 5; ++line) {
-        if (!isLineClear(line)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 void Common::startEnding(float) {

@@ -21,6 +21,7 @@
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/NaviBar.h"
 #include "game/scenes/Navigator.h"
+#include "game/state/Progress.h"
 #include "game/story/Ending.h"
 #include "game/story/FontLabel.h"
 #include "game/story/ScenarioPlayer.h"
@@ -60,9 +61,9 @@ public:
     void replaceTop();
     // Hangs a 640 x 1136 layout from the window's top-left corner (Screen::hangFromTop).
     static void positionFillDefference(eng::Node* node) { Screen::hangFromTop(node); }
-    // Every stage of line number 1..5 cleared.
-    bool isLineClear(int line);
-    bool isAllClear();
+    // Every stage of line number 1..5 cleared (Progress counts lines from 0).
+    bool isLineClear(int line) const { return progress.isLineClear(line - 1); }
+    bool isAllClear() const { return progress.isAllClear(); }
     // The play tick stops while a dialog is open over a running gauge, and runs on 0.3 s after
     // it closes. Nothing happens without a running gauge.
     void pausePlayTick();
@@ -141,6 +142,7 @@ public:
     int movieBgmId = 0;
     eng::ValueMap settings;
     eng::Store* store = nullptr;
+    Progress progress;
     eng::SpriteFrameCache* frameCache = nullptr;
     eng::Weak<eng::ui::Widget> naviBar;
     eng::Weak<eng::ui::Widget> layoutRoot;

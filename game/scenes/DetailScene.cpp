@@ -85,8 +85,7 @@ void DetailScene::createAha() {
 void DetailScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     bindButtons();
-    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
-        !store->getBoolForKey(StoreKeys::TutorialDetailEnd, false)) {
+    if (progress.flag(StoreKeys::TutorialEnd) && !progress.flag(StoreKeys::TutorialDetailEnd)) {
         startCommentary(kFirstTutorial);
     }
 }

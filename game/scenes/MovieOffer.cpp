@@ -47,7 +47,7 @@ void MovieOffer::createMovieDialog(Common& layer) {
             Sounds::playSE(20);
             fadeAway();
             Ads::AdManager::showVideo();
-            owner->movieBgmId = owner->store->getIntegerForKey(StoreKeys::PlayBgmId, 0);
+            owner->movieBgmId = owner->progress.number(StoreKeys::PlayBgmId);
         });
     }
 
@@ -70,9 +70,7 @@ void MovieOffer::createMovieDialog(Common& layer) {
 void MovieOffer::callMovieDialog(Common& layer) {
     // The music from before the movie, one point, the notice.
     Sounds::playBgm(layer.movieBgmId, true);
-    auto* store = layer.store;
-    store->setIntegerForKey(StoreKeys::Point, store->getIntegerForKey(StoreKeys::Point, 0) + 1);
-    store->flush();
+    layer.progress.addPoint();
     ext::GoogleAnalytics::trackEvent("Show", "動画広告", "", 0);
     eng::NotificationCenter::getInstance()->postNotification("share_callback");
 }

@@ -58,7 +58,7 @@ bool PlayScene::init() {
     createNaviBar();
     hideNaviBar();
     createLayout();
-    if (store->getBoolForKey(StoreKeys::Tutorial01End, false)) {
+    if (progress.flag(StoreKeys::Tutorial01End)) {
         gameStartCountDown(false);
     } else {
         // Its end posts "call_game_start".
@@ -83,7 +83,7 @@ void PlayScene::createLayout() {
     }
     if (auto detail = detailBtn.lock()) {
         detail->setVisible(true);
-        const bool cleared = store->getBoolForKey(StoreKeys::stageClear(stage()), false);
+        const bool cleared = progress.flag(StoreKeys::stageClear(stage()));
         detail->setBright(cleared);
         detail->setEnabled(cleared);
     }
@@ -153,16 +153,16 @@ void PlayScene::createTimeGauge() {
     // The first tutorial that applies holds the tick; its end starts it again.
     const int stage = this->stage();
     const bool fromBoard = args_.origin == 1;
-    const bool tutorialsDone = store->getBoolForKey(StoreKeys::TutorialEnd, false);
-    const bool cleared = store->getBoolForKey(StoreKeys::stageClear(stage), false);
+    const bool tutorialsDone = progress.flag(StoreKeys::TutorialEnd);
+    const bool cleared = progress.flag(StoreKeys::stageClear(stage));
     int commentary = 0;
-    if (!store->getBoolForKey(StoreKeys::Tutorial02End, false)) {
+    if (!progress.flag(StoreKeys::Tutorial02End)) {
         commentary = 2;
     } else if (fromBoard && tutorialsDone && !cleared &&
-               !store->getBoolForKey(StoreKeys::TutorialStage02End, false)) {
+               !progress.flag(StoreKeys::TutorialStage02End)) {
         commentary = 7;
     } else if (fromBoard && tutorialsDone && cleared &&
-               !store->getBoolForKey(StoreKeys::TutorialStage03End, false)) {
+               !progress.flag(StoreKeys::TutorialStage03End)) {
         commentary = 8;
     }
     if (commentary != 0) {
@@ -213,7 +213,7 @@ void PlayScene::changeComplete() {
     if (auto replayButton = replayBtn.lock()) {
         replayButton->setEnabled(true);
     }
-    if (!store->getBoolForKey(StoreKeys::Tutorial03End, false)) {
+    if (!progress.flag(StoreKeys::Tutorial03End)) {
         stopTimer(kPlayTick);
         startCommentary(3);
     }
@@ -286,37 +286,15 @@ bool PlayScene::answerCheck(int cell) {
         }
     }
     eng::log("success");
-    const int stage = this->stage();
-    store->setBoolForKey(StoreKeys::stageClear(stage), true);
-
-    // Four clears of a line open the next one; the last line opens nothing. The clear and the
-    // line it opens are saved in one flush.
-    const int line = (stage + 4) / 5;
-    bool opened = false;
-    if (line < 5) {
-        const std::string key = StoreKeys::stageReleaseLine(line);
-        if (store->getBoolForKey(key, false)) {
-            eng::log("解放済み");
-        } else if (releaseLineCheck(line)) {
-            store->setBoolForKey(key, true);
-            opened = true;
-        }
-    }
-    store->flush();
-    if (opened) {
+    const int opened = progress.saveClear(stage());
+    if (opened >= 0) {
         char label[16];
-        std::snprintf(label, sizeof label, "扉%d", line);
+        std::snprintf(label, sizeof label, "扉%d", opened);
         ext::GoogleAnalytics::trackEvent("開放", "通常開放", label, 0);
     }
     return true;
 }
 
 bool PlayScene::releaseLineCheck(int line) {
-    int cleared = 0;
-    for (int stage = 5 * (line - 1) + 1; stage <= 5 * line; ++stage) {
-        if (store->getBoolForKey(StoreKeys::stageClear(stage), false)) {
-            ++cleared;
-        }
-    }
-    return cleared >= 4;
+    return progress.clearsIn(line - 1) >= Progress::kClearsToOpenNext;
 }

@@ -50,7 +50,7 @@ public:
     // The picture, its overlay and the answer grid.
     void createAha();
     // True when `cell` is one of the stage's answer cells; a success is saved, with the line it
-    // opens.
+    // opens (Progress::saveClear).
     bool answerCheck(int cell);
     // At least four stages of line `line` (1..4, stages 5 line - 4 .. 5 line) cleared.
     bool releaseLineCheck(int line);

@@ -90,14 +90,14 @@ void ResultView::create(Common& layer, bool success) {
         picture->setPosition(eng::Vec2(size.width / 2, size.height - 170));
         root->addChild(picture);
         Sounds::playSE(26);
-        if (!layer.store->getBoolForKey(StoreKeys::Tutorial05End, false)) {
+        if (!layer.progress.flag(StoreKeys::Tutorial05End)) {
             layer.startCommentary(5);
         }
     } else {
         image = find<eng::ui::Widget>(root.get(), "imgResult02");
         setShown(find<eng::ui::Button>(root.get(), "btnReplay"));
         Sounds::playSE(27);
-        if (!layer.store->getBoolForKey(StoreKeys::Tutorial04End, false)) {
+        if (!layer.progress.flag(StoreKeys::Tutorial04End)) {
             layer.startCommentary(4);
         }
     }
@@ -120,9 +120,7 @@ void ResultView::bindButtons(Common& layer, eng::ui::Widget& root) {
     onTap(find<eng::ui::Button>(&root, "btnNext"), [] {
         GameManager* game = GameManager::getInstance();
         const int next = nextStage(game->stage);
-        auto* store = eng::Store::getInstance();
-        store->setIntegerForKey(StoreKeys::LastPlayStage, next);
-        store->flush();
+        Progress().saveLastPlayStage(next);
         Navigator::go(Destination::play(next, game->startOrigin));
     });
     onTap(find<eng::ui::Button>(&root, "btnReplay"), [owner] {
@@ -144,8 +142,7 @@ int ResultView::nextStage(int stage) {
 void ResultView::decideAds(Common& layer) {
     // Never before the tutorials are over, nor in a release that has its ads switched off.
     auto allowed = [&layer] {
-        return layer.store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
-               Orvex::getReleaseStatus() != 1;
+        return layer.progress.flag(StoreKeys::TutorialEnd) && Orvex::getReleaseStatus() != 1;
     };
     const int interstitialRoll = rollPercent();
     if (allowed() && interstitialRoll <= chanceOf(kInterstitialKey, kInterstitialDefault)) {

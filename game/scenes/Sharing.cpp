@@ -124,7 +124,7 @@ void Sharing::createShareDialog(Common& layer, int kind) {
     panel->addChild(head);
 
     auto* game = GameManager::getInstance();
-    const bool rewardOpen = !layer.store->getBoolForKey(StoreKeys::snsShared(game->stage), false) &&
+    const bool rewardOpen = !layer.progress.flag(StoreKeys::snsShared(game->stage)) &&
                             game->sceneId != SceneId::Top && game->sceneId != SceneId::Title &&
                             game->stage != 0;
     if (rewardOpen) {
@@ -157,12 +157,7 @@ void Sharing::createReviewDialog(Common& layer) {
                                   setting(*owner, "app/PACKAGE_NAME"));
             OpenUrl::show(url);
             owner->createModalDialog(setting(*owner, "dialog/review_return"));
-            auto* s = owner->store;
-            if (!s->getBoolForKey(StoreKeys::GetReviewItem, false)) {
-                s->setBoolForKey(StoreKeys::GetReviewItem, true);
-                s->setIntegerForKey(StoreKeys::Point, s->getIntegerForKey(StoreKeys::Point, 0) + 1);
-                s->flush();
-            }
+            owner->progress.rewardReview();
         });
     }
     bindClose(layer, panel, root);
@@ -191,15 +186,8 @@ void Sharing::callCreateDialog(Common& layer) {
 void Sharing::postShareCallBack() {
     eng::log("share callback");
     const int stage = GameManager::getInstance()->stage;
-    auto* store = eng::Store::getInstance();
-    const std::string key = StoreKeys::snsShared(stage);
-    if (stage == 0 || store->getBoolForKey(key, false)) {
+    if (!Progress().rewardShare(stage)) {
         return;  // no second reward for a stage, and none without a current stage
     }
-    // The flag and its point are one group with one flush: a kill between two flushes would
-    // either lose the point or pay it twice.
-    store->setBoolForKey(key, true);
-    store->setIntegerForKey(StoreKeys::Point, store->getIntegerForKey(StoreKeys::Point, 0) + 1);
-    store->flush();
     eng::NotificationCenter::getInstance()->postNotification("share_callback");
 }

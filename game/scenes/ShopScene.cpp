@@ -58,7 +58,7 @@ void ShopScene::createDoors() {
         if (!button) {
             continue;
         }
-        if (store->getBoolForKey(StoreKeys::stageReleaseLine(k), false)) {
+        if (progress.isLineOpen(k)) {
             // Opened already, here or by clearing the line before: nothing left to buy.
             if (auto* mark = eng::ui::Helper::find<eng::ui::Widget>(button, "imgUseKey")) {
                 mark->setVisible(false);
@@ -100,8 +100,7 @@ int ShopScene::priceOf(int k) const {
 void ShopScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     addTopBtnEvent();
-    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
-        !store->getBoolForKey(StoreKeys::TutorialKeystoreEnd, false)) {
+    if (progress.flag(StoreKeys::TutorialEnd) && !progress.flag(StoreKeys::TutorialKeystoreEnd)) {
         startCommentary(11);
     }
 }
@@ -128,19 +127,14 @@ void ShopScene::purchaseKey() {
     if (price < 0) {
         return;  // a door without a price is not for sale
     }
-    const int points = store->getIntegerForKey(StoreKeys::Point, 0);
-    if (points < price) {
+    if (progress.points() < price) {
         Sounds::playSE(21);
         createDialog(eng::valueAtPath(settings, "dialog/key_shortage").asString());
         return;
     }
     Sounds::playSE(25);
     createDialog(eng::valueAtPath(settings, "dialog/door_release").asString());
-    // The payment and the open line are one group with one flush: a kill between two flushes
-    // would take the points and leave the door shut.
-    store->setIntegerForKey(StoreKeys::Point, points - price);
-    store->setBoolForKey(StoreKeys::stageReleaseLine(k), true);
-    store->flush();
+    progress.buyLine(k, price);
 
     button->removeAllChildrenWithCleanup(true);  // the price and the use-a-key mark
     button->setBright(false);
@@ -156,7 +150,7 @@ void ShopScene::updatePointCount() {
     if (!panel) {
         return;
     }
-    const int points = store->getIntegerForKey(StoreKeys::Point, 0);
+    const int points = progress.points();
     panel->removeAllChildrenWithCleanup(true);
     eng::log("point:%d", points);
     const eng::Size size = panel->getContentSize();

@@ -50,14 +50,6 @@ eng::Vec2 StageCell::positionOf(int row, int column) {
     return eng::Vec2(static_cast<float>(x), static_cast<float>(y));
 }
 
-bool StageCell::isOpen(eng::Store& store, int stage) {
-    if (!store.getBoolForKey(StoreKeys::TutorialEnd, false)) {
-        return stage == 1;
-    }
-    const int line = (stage - 1) / 5;
-    return store.getBoolForKey(StoreKeys::stageReleaseLine(line), false);
-}
-
 eng::ui::WidgetPtr StageCell::create(int row, int column, bool open, bool cleared) {
     const int stage = stageAt(row, column);
     auto cell = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/SelectButton.json");

@@ -41,8 +41,8 @@ void StageSelectScene::createBoard() {
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 5; ++column) {
             const int stage = StageCell::stageAt(row, column);
-            const bool open = StageCell::isOpen(*store, stage);
-            const bool cleared = store->getBoolForKey(StoreKeys::stageClear(stage), false);
+            const bool open = progress.isOpen(stage);
+            const bool cleared = progress.isCleared(stage);
             auto cell = StageCell::create(row, column, open, cleared);
             if (auto* button = StageCell::buttonOf(cell.get())) {
                 // A locked stage's button is disabled and never reports a touch.
@@ -57,7 +57,7 @@ void StageSelectScene::createBoard() {
 
 void StageSelectScene::createEndingMessage() {
     auto root = layoutRoot.lock();
-    if (!root || !store->getBoolForKey(StoreKeys::ShowEnding, false)) {
+    if (!root || !progress.flag(StoreKeys::ShowEnding)) {
         return;
     }
     const eng::Value& text = eng::valueAtPath(settings, "dialog/stage_select");
@@ -81,8 +81,7 @@ void StageSelectScene::createEndingMessage() {
 void StageSelectScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     addTopBtnEvent();
-    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
-        !store->getBoolForKey(StoreKeys::TutorialStage01End, false)) {
+    if (progress.flag(StoreKeys::TutorialEnd) && !progress.flag(StoreKeys::TutorialStage01End)) {
         startCommentary(kBoardTutorial);
     }
 }
@@ -90,7 +89,6 @@ void StageSelectScene::onEnterTransitionDidFinish() {
 void StageSelectScene::selectStage(int stage) {
     Sounds::playSE(20);
     eng::log("staeg:%d", stage);
-    store->setIntegerForKey(StoreKeys::LastPlayStage, stage);
-    store->flush();
+    progress.saveLastPlayStage(stage);
     Navigator::go(Destination::play(stage, 1));
 }

@@ -61,8 +61,7 @@ eng::ui::Button* TitleScene::titleButton(int n) const {
 void TitleScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     addTopBtnEvent();
-    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
-        !store->getBoolForKey(StoreKeys::TutorialTitleEnd, false)) {
+    if (progress.flag(StoreKeys::TutorialEnd) && !progress.flag(StoreKeys::TutorialTitleEnd)) {
         startCommentary(10);
     }
 }

@@ -151,11 +151,9 @@ void TopScene::bindButtons() {
     addLineBtnEvent();
     addBdBtnEvent();
 
-    eng::Store* progress = store;
-    bindSceneButton(startBtn.get(), "continue", 30, [progress] {
+    bindSceneButton(startBtn.get(), "continue", 30, [this] {
         // Continue plays the stage played last; a new player starts at the first.
-        Navigator::go(
-            Destination::play(progress->getIntegerForKey(StoreKeys::LastPlayStage, 1), 0));
+        Navigator::go(Destination::play(progress.lastPlayStage(), 0));
     });
     bindSceneButton(stageBtn.get(), "stage select", 20,
                     [] { Navigator::go(Destination::stageSelect()); });
@@ -164,7 +162,7 @@ void TopScene::bindButtons() {
 }
 
 void TopScene::showReviewPrompt() {
-    if (store->getBoolForKey(StoreKeys::GetReviewItem, false)) {
+    if (progress.flag(StoreKeys::GetReviewItem)) {
         return;
     }
     // Start-up counts the launches; the count starts again at 1 once the prompt has shown, so a

@@ -10,6 +10,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/state/GameManager.h"
+#include "game/state/Progress.h"
 #include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 #include "game/story/FontLabel.h"
@@ -71,8 +72,7 @@ void TextBox::create(int scenarioNumber) {
 
     // The detail scene shows the stage's print beside its story, once its tutorial is done.
     auto* game = GameManager::getInstance();
-    if (eng::Store::getInstance()->getBoolForKey(StoreKeys::TutorialDetailEnd, false) &&
-        game->sceneId == SceneId::Detail) {
+    if (Progress().flag(StoreKeys::TutorialDetailEnd) && game->sceneId == SceneId::Detail) {
         char frame[32];
         std::snprintf(frame, sizeof frame, "syousai_%02d.png", game->stage);
         if (eng::SpriteFrameCache::getInstance()->hasSpriteFrame(frame)) {
