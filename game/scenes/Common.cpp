@@ -6,16 +6,12 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
-#include "game/scenes/HowTo.h"
-#include "game/scenes/MovieOffer.h"
 #include "game/scenes/Navigator.h"
 #include "game/scenes/ResultView.h"
-#include "game/scenes/Sharing.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
@@ -58,13 +54,15 @@ std::string screenName(unsigned sceneId) {
 
 }  // namespace
 
-Common::Common() {
+Common::Common() : context_{*this, settings, progress} {
     frameCache = eng::SpriteFrameCache::getInstance();
     addSharedSheets();
     store = eng::Store::getInstance();
     settings = getSettings();
-    dialogs_ = std::make_unique<Dialogs>(*this);
-    naviBar_ = std::make_unique<NaviBar>(*this);
+    dialogs_ = std::make_unique<Dialogs>(context_);
+    sharing_ = std::make_unique<Sharing>(context_, *dialogs_);
+    movies_ = std::make_unique<MovieOffer>(context_, *dialogs_, movieBgmId);
+    naviBar_ = std::make_unique<NaviBar>(context_, *dialogs_, *sharing_, [this] { replaceTop(); });
     scenario_ = std::make_unique<ScenarioPlayer>(*this, settings);
     ending_ = std::make_unique<Ending>(*this, [this] { replaceTop(); });
 
@@ -144,50 +142,13 @@ bool Common::isActingLayer() const {
     return !newest || newest.get() == this;
 }
 
-void Common::pausePlayTick() {
-    if (GameManager::getInstance()->timeGaugeRunning) {
-        stopTimer(kPlayTick);
-    }
-}
-
-void Common::resumePlayTick() {
-    if (GameManager::getInstance()->timeGaugeRunning) {
-        restartTimer(kPlayTick, 0.2f, eng::REPEAT_FOREVER, 0.3f);
-    }
-}
-
-void Common::showHowTo() {
-    HowTo::show(*this);
-}
-
-void Common::createShareDialog(int kind) {
-    Sharing::createShareDialog(*this, kind);
-}
-
-void Common::createReviewDialog() {
-    Sharing::createReviewDialog(*this);
-}
-
-void Common::postShareCallBack() {
-    Sharing::postShareCallBack();
-}
-
-void Common::callCreateDialog() {
-    Sharing::callCreateDialog(*this);
-}
-
-void Common::callMovieDialog() {
-    MovieOffer::callMovieDialog(*this);
-}
-
-void Common::showInterstitial() {
-    MovieOffer::showInterstitial(*this);
-}
-
-void Common::createMovieDialog(float) {
-    MovieOffer::createMovieDialog(*this);
+void Common::createNaviBar() {
+    naviBar_->createNaviBar(GameManager::getInstance()->startOrigin);
+    naviBar = naviBar_->naviBar();
 }
 
 void Common::createResultView(bool success) {
-    ResultView::create(*this, success);
+    const auto* game = GameManager::getInstance();
+    ResultView::create(context_, {*scenario_, *sharing_, *movies_, [this] { replaceTop(); }},
+                       {game->stage, game->startOrigin}, success);
 }

@@ -1,8 +1,9 @@
 // The layer every scene of the game derives from. Building one gives each scene the same start:
 // the shared sprite sheets, the settings, the scene-wide notifications, the music and the
-// analytics screen of the scene id, and the ending once everything is cleared. The members that
-// the scenes share (dialogs, the navigation bar, the story, ads, sharing) keep their names here;
-// each group lives in a class of its own file and these members forward to it.
+// analytics screen of the scene id, and the ending once everything is cleared. The parts every
+// scene has (dialogs, the navigation bar, the story, ads, sharing, the result view, the ending)
+// are classes of their own that get the scene's context (SceneContext), not the scene; the
+// members of the game's vocabulary keep their names here and forward to them.
 #pragma once
 
 #include <memory>
@@ -19,8 +20,12 @@
 #include "engine/ui/Widget.h"
 #include "game/layout/Screen.h"
 #include "game/scenes/Dialogs.h"
+#include "game/scenes/HowTo.h"
+#include "game/scenes/MovieOffer.h"
 #include "game/scenes/NaviBar.h"
 #include "game/scenes/Navigator.h"
+#include "game/scenes/SceneContext.h"
+#include "game/scenes/Sharing.h"
 #include "game/state/Progress.h"
 #include "game/story/Ending.h"
 #include "game/story/FontLabel.h"
@@ -29,7 +34,7 @@
 class Common : public eng::Node {
 public:
     // The play scene's 0.2 s tick, which dialogs and tutorials stop and start again by name.
-    static constexpr const char* kPlayTick = "countDown";
+    static constexpr const char* kPlayTick = SceneContext::kPlayTick;
 
     Common();
     ~Common() override;
@@ -64,10 +69,8 @@ public:
     // Every stage of line number 1..5 cleared (Progress counts lines from 0).
     bool isLineClear(int line) const { return progress.isLineClear(line - 1); }
     bool isAllClear() const { return progress.isAllClear(); }
-    // The play tick stops while a dialog is open over a running gauge, and runs on 0.3 s after
-    // it closes. Nothing happens without a running gauge.
-    void pausePlayTick();
-    void resumePlayTick();
+    // What the scene's parts get of it.
+    const SceneContext& context() const { return context_; }
 
     // ---- dialogs (Dialogs) ----
     void createDialog(const std::string& text) { dialogs_->createDialog(text); }
@@ -81,19 +84,21 @@ public:
     Dialogs& dialogs() { return *dialogs_; }
 
     // ---- the shared buttons and the navigation bar (NaviBar) ----
-    void addTopBtnEvent() { naviBar_->addTopBtnEvent(); }
-    void addStageBtnEvent() { naviBar_->addStageBtnEvent(); }
-    void addTwitterBtnEvent() { naviBar_->addTwitterBtnEvent(); }
-    void addFacebookBtnEvent() { naviBar_->addFacebookBtnEvent(); }
-    void addLineBtnEvent() { naviBar_->addLineBtnEvent(); }
-    void addReviewBtnEvent() { naviBar_->addReviewBtnEvent(); }
-    void addBdBtnEvent() { naviBar_->addBdBtnEvent(); }
-    void addHowToBtnEvent() { naviBar_->addHowToBtnEvent(); }
-    void createNaviBar() { naviBar_->createNaviBar(); }
+    // Each binds the scene's button in its slot below.
+    void addTopBtnEvent() { naviBar_->bindTop(topBtn.get()); }
+    void addStageBtnEvent() { naviBar_->bindStageSelect(stageBtn.get()); }
+    void addTwitterBtnEvent() { naviBar_->bindShare(twitterBtn.get(), 0); }
+    void addFacebookBtnEvent() { naviBar_->bindShare(facebookBtn.get(), 1); }
+    void addLineBtnEvent() { naviBar_->bindShare(lineBtn.get(), 2); }
+    void addReviewBtnEvent() { naviBar_->bindReview(reviewBtn.get()); }
+    void addBdBtnEvent() { naviBar_->bindOtherApps(bdBtn.get()); }
+    void addHowToBtnEvent() { naviBar_->bindHowTo(howToBtn.get()); }
+    // The bar with its own buttons; a play from the top scene's continue has no stage select.
+    void createNaviBar();
     void hideNaviBar() { naviBar_->hideNaviBar(); }
     void showNaviBar() { naviBar_->showNaviBar(); }
     // The three how-to pages (HowTo).
-    void showHowTo();
+    void showHowTo() { HowTo::show(*dialogs_); }
 
     // ---- the story: the text box, the navigator, scenarios (ScenarioPlayer, TextBox) ----
     void startCommentary(int number) { scenario_->startCommentary(number); }
@@ -123,16 +128,16 @@ public:
     static int getLineHeight(float size) { return FontLabel::lineHeight(size); }
 
     // ---- sharing, review and the ads after a play (Sharing, MovieOffer) ----
-    void createShareDialog(int kind);
-    void createReviewDialog();
+    void createShareDialog(int kind) { sharing_->createShareDialog(kind); }
+    void createReviewDialog() { sharing_->createReviewDialog(); }
     // The host's report that the player came back from the share sheet: the share reward of the
     // current stage, once per stage.
-    static void postShareCallBack();
+    static void postShareCallBack() { Sharing::postShareCallBack(); }
     // Observers of "share_callback" and "movie_show".
-    void callCreateDialog();
-    void callMovieDialog();
-    void showInterstitial();
-    void createMovieDialog(float unused = 0);
+    void callCreateDialog() { sharing_->callCreateDialog(); }
+    void callMovieDialog() { movies_->callMovieDialog(); }
+    void showInterstitial() { movies_->showInterstitial(); }
+    void createMovieDialog(float = 0) { movies_->createMovieDialog(); }
 
     // ---- the end of a play (ResultView) ----
     // The verdict over the play scene and the ways on from it.
@@ -158,7 +163,10 @@ private:
     void scheduleEndingCheck();
 
     static eng::Weak<Common> newest_;
+    SceneContext context_;
     std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<Sharing> sharing_;
+    std::unique_ptr<MovieOffer> movies_;
     std::unique_ptr<NaviBar> naviBar_;
     std::unique_ptr<ScenarioPlayer> scenario_;
     std::unique_ptr<Ending> ending_;

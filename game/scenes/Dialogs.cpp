@@ -7,8 +7,9 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/audio/Sounds.h"
-#include "game/scenes/Common.h"
+#include "game/layout/Screen.h"
 #include "game/state/GameManager.h"
+#include "game/story/FontLabel.h"
 
 namespace {
 
@@ -18,8 +19,9 @@ void post(const std::string& name) {
     }
 }
 
-// A fade-out of `root`, then its removal with cleanup.
-void fadeAway(eng::Node* root) {
+}  // namespace
+
+void Dialogs::dismiss(eng::Node* root) {
     if (!root) {
         return;
     }
@@ -27,7 +29,20 @@ void fadeAway(eng::Node* root) {
         eng::Sequence::create(eng::FadeOut::create(Dialogs::kFade), eng::RemoveSelf::create(true)));
 }
 
-}  // namespace
+void Dialogs::present(const eng::ui::WidgetPtr& root, int z) {
+    dialogLayer_ = root;
+    scene_.layer.addChild(root, z);
+    showDialog();
+}
+
+void Dialogs::presentOwn(const eng::ui::WidgetPtr& root, int z) {
+    Screen::fitDialogToWindow(root.get());
+    scene_.layer.addChild(root, z);
+    root->setCascadeOpacityEnabled(true);
+    root->setOpacity(0);
+    root->runAction(
+        eng::Sequence::create(eng::FadeIn::create(kFade), eng::CallFunc::create([] {})));
+}
 
 eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std::string& yes,
                                   const std::string& no) {
@@ -56,7 +71,7 @@ eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std:
                 Sounds::playSE(21);
                 hideDialog();
                 post(no);
-                layer_.resumePlayTick();
+                scene_.resumePlayTick();
             });
         }
     } else {
@@ -73,13 +88,13 @@ eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std:
                 if (kind == Kind::Plain) {
                     hideDialog();
                 } else {
-                    fadeAway(weakRoot.get());
+                    dismiss(weakRoot.get());
                 }
             });
         }
     }
 
-    auto label = Common::createWithFont(text, kFont, 30);
+    auto label = FontLabel::create(text, kFont, 30);
     const eng::Size panelSize = panel->getContentSize();
     label->setMaxLineWidth(static_cast<float>(static_cast<unsigned>(panelSize.width - 50)));
     label->setAlignment(eng::TextHAlignment::CENTER);
@@ -98,26 +113,20 @@ eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std:
 }
 
 void Dialogs::createDialog(const std::string& text) {
-    auto root = build(Kind::Plain, text, "", "");
-    dialogLayer_ = root;
-    layer_.addChild(root, kPlainZ);
-    showDialog();
+    present(build(Kind::Plain, text, "", ""), kPlainZ);
 }
 
 void Dialogs::createModalDialog(const std::string& text) {
     auto root = build(Kind::Modal, text, "", "");
     modalDialogLayer_ = root;
-    layer_.addChild(root, kModalZ);
+    scene_.layer.addChild(root, kModalZ);
 }
 
 void Dialogs::createNoticeDialog(const std::string& text, const std::string& yesNotification,
                                  const std::string& noNotification) {
     // The gauge stands still while the question is open.
-    layer_.pausePlayTick();
-    auto root = build(Kind::Notice, text, yesNotification, noNotification);
-    dialogLayer_ = root;
-    layer_.addChild(root, kPlainZ);
-    showDialog();
+    scene_.pausePlayTick();
+    present(build(Kind::Notice, text, yesNotification, noNotification), kPlainZ);
 }
 
 void Dialogs::showDialog() {
@@ -130,5 +139,5 @@ void Dialogs::showDialog() {
 }
 
 void Dialogs::hideDialog() {
-    fadeAway(dialogLayer_.get());
+    dismiss(dialogLayer_.get());
 }

@@ -238,7 +238,7 @@ TEST_F(DetailSceneTest, AStageThatIsNoStageShowsStageOne) {
 
 TEST_F(DetailSceneTest, TheBarsStageButtonOpensTheBoard) {
     DetailScene& layer = open(4);
-    tapNode(layer.stageBtn.get());
+    tapNode(eng::ui::Helper::find<eng::ui::Button>(layer.naviBar.get(), "btnStageSelect"));
     seconds(0.8f);
     ASSERT_NE(runningLayer(), nullptr);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene()->getName(), "stage_select");

@@ -60,13 +60,13 @@ TEST_P(ProgressClearTest, TheFourthClearOfALineOpensTheNextInTheSameFlush) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ProgressClearTest,
-    ::testing::Values(ClearCase{"first", {}, 1, -1}, ClearCase{"third", {1, 2}, 3, -1},
-                      ClearCase{"fourth", {1, 2, 3}, 5, 1},
-                      ClearCase{"fourthOfLine3", {16, 17, 18}, 20, 4},
-                      ClearCase{"lastLineOpensNothing", {21, 22, 23}, 24, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, ProgressClearTest,
+                         ::testing::Values(ClearCase{"first", {}, 1, -1},
+                                           ClearCase{"third", {1, 2}, 3, -1},
+                                           ClearCase{"fourth", {1, 2, 3}, 5, 1},
+                                           ClearCase{"fourthOfLine3", {16, 17, 18}, 20, 4},
+                                           ClearCase{"lastLineOpensNothing", {21, 22, 23}, 24, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressTest, AnOpenLineIsNotOpenedAgain) {
     clear({1, 2, 3});
@@ -119,8 +119,8 @@ TEST_F(ProgressTest, ASharePaysOncePerStageAndAReviewOnce) {
 
 TEST_F(ProgressTest, TheTutorialsFlags) {
     EXPECT_TRUE(progress().finishTutorial(5));
-    for (const char* key : {StoreKeys::Tutorial04End, StoreKeys::Tutorial05End,
-                            StoreKeys::TutorialEnd}) {
+    for (const char* key :
+         {StoreKeys::Tutorial04End, StoreKeys::Tutorial05End, StoreKeys::TutorialEnd}) {
         EXPECT_TRUE(progress().flag(key)) << key;
     }
     EXPECT_FALSE(progress().finishTutorial(101)) << "a story is no tutorial";
