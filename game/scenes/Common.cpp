@@ -4,7 +4,6 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
@@ -68,14 +67,14 @@ Common::Common() : context_{*this, settings, progress} {
 
     Sounds::stopAllSe();
 
-    auto* center = eng::NotificationCenter::getInstance();
-    center->addObserver(this, "replace_top", [this] { replaceTop(); });
-    center->addObserver(this, "share_callback", [this] {
+    // Tied to the layer's life: they go with it.
+    observe("replace_top", [this] { replaceTop(); });
+    observe("share_callback", [this] {
         if (isActingLayer()) {
             callCreateDialog();
         }
     });
-    center->addObserver(this, "movie_show", [this] {
+    observe("movie_show", [this] {
         if (isActingLayer()) {
             callMovieDialog();
         }
@@ -100,10 +99,7 @@ Common::Common() : context_{*this, settings, progress} {
     }
 }
 
-Common::~Common() {
-    // The observers capture this layer: none may outlive it.
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-}
+Common::~Common() = default;
 
 void Common::scheduleEndingCheck() {
     if (endingDue_) {

@@ -6,7 +6,7 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/audio/Sounds.h"
-#include "game/state/GameManager.h"
+#include "game/scenes/Tap.h"
 #include "game/state/StoreKeys.h"
 
 namespace {
@@ -100,10 +100,7 @@ void DetailScene::bindButtons() {
 
     auto bind = [this](const eng::Weak<eng::ui::Button>& button, void (DetailScene::*effect)()) {
         if (auto b = button.lock()) {
-            b->addTouchEndedListener([this, effect](eng::ui::Widget*) {
-                Sounds::playSE(20);
-                (this->*effect)();
-            });
+            Tap::bind(b.get(), SoundId::kButton, [this, effect] { (this->*effect)(); });
         }
     };
     bind(beforeTab, &DetailScene::showBefore);

@@ -40,7 +40,6 @@ public:
     // The current plain or notice dialog (or how-to pages, or title detail); a caller that opens
     // the next one removes this one first.
     eng::ui::Widget* dialogLayer() const { return dialogLayer_.get(); }
-    void setDialogLayer(const eng::ui::WidgetPtr& root) { dialogLayer_ = root; }
     eng::ui::Widget* modalDialogLayer() const { return modalDialogLayer_.get(); }
     eng::ui::Button* yesButton() const { return dialogYesButton_.get(); }
     eng::ui::Button* noButton() const { return dialogNoButton_.get(); }

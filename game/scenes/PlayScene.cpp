@@ -15,6 +15,7 @@
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/StartCountdown.h"
+#include "game/scenes/Tap.h"
 #include "game/scenes/TimeGauge.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneId.h"
@@ -95,16 +96,11 @@ void PlayScene::createLayout() {
 void PlayScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     if (auto detail = detailBtn.lock()) {
-        detail->addTouchEndedListener([this](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            Navigator::go(Destination::detail(stage()));
-        });
+        Tap::bind(detail.get(), SoundId::kButton,
+                  [this] { Navigator::go(Destination::detail(stage())); });
     }
     if (auto replayButton = replayBtn.lock()) {
-        replayButton->addTouchEndedListener([this](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            replay();
-        });
+        Tap::bind(replayButton.get(), SoundId::kButton, [this] { replay(); });
     }
 }
 
@@ -234,7 +230,7 @@ void PlayScene::onCellTapped(int cell) {
         return;
     }
     eng::log("Frame:%d", cell);
-    Sounds::playSE(20);
+    Sounds::playSE(SoundId::kButton);
     stopPlay();
     if (auto o = overlay.lock()) {
         o->setOpacity(255);

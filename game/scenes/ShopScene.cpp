@@ -3,13 +3,12 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
-#include "engine/events/NotificationCenter.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/DigitRow.h"
-#include "game/state/GameManager.h"
+#include "game/scenes/Tap.h"
 #include "game/state/StoreKeys.h"
 
 namespace {
@@ -27,8 +26,7 @@ eng::ScenePtr ShopScene::createScene() {
 }
 
 ShopScene::ShopScene() {
-    eng::NotificationCenter::getInstance()->addObserver(this, "key_purchase",
-                                                        [this] { purchaseKey(); });
+    observe("key_purchase", [this] { purchaseKey(); });
 }
 
 bool ShopScene::init() {
@@ -52,7 +50,6 @@ bool ShopScene::init() {
 }
 
 void ShopScene::createDoors() {
-    GameManager::getInstance()->selectedDoor = 0;
     for (int k = 1; k <= kDoors; ++k) {
         eng::ui::Button* button = door(k);
         if (!button) {
@@ -70,7 +67,7 @@ void ShopScene::createDoors() {
         const eng::Size size = button->getContentSize();
         DigitRow::draw(button, "doa_", priceOf(k),
                        eng::Vec2(size.width - 75, size.height / 2 - 10));
-        button->addTouchEndedListener([this, k](eng::ui::Widget*) { onDoorTapped(k); });
+        Tap::bind(button, SoundId::kButton, [this, k] { onDoorTapped(k); });
     }
 }
 
@@ -106,9 +103,8 @@ void ShopScene::onEnterTransitionDidFinish() {
 }
 
 void ShopScene::onDoorTapped(int k) {
-    Sounds::playSE(20);
     // The door is remembered until the answer, so yes acts on the door tapped last.
-    GameManager::getInstance()->selectedDoor = k;
+    selectedDoor_ = k;
     createNoticeDialog(eng::valueAtPath(settings, "dialog/use_key").asString(), "key_purchase", "");
 }
 
@@ -117,7 +113,7 @@ void ShopScene::purchaseKey() {
     if (auto* question = dialogs().dialogLayer()) {
         question->removeFromParentAndCleanup(true);
     }
-    const int k = GameManager::getInstance()->selectedDoor;
+    const int k = selectedDoor_;
     eng::ui::Button* button = k >= 1 && k <= kDoors ? door(k) : nullptr;
     if (!button) {
         eng::log("ShopScene: no door %d to open; nothing bought", k);
@@ -128,11 +124,11 @@ void ShopScene::purchaseKey() {
         return;  // a door without a price is not for sale
     }
     if (progress.points() < price) {
-        Sounds::playSE(21);
+        Sounds::playSE(SoundId::kClose);
         createDialog(eng::valueAtPath(settings, "dialog/key_shortage").asString());
         return;
     }
-    Sounds::playSE(25);
+    Sounds::playSE(SoundId::kDoorOpened);
     createDialog(eng::valueAtPath(settings, "dialog/door_release").asString());
     progress.buyLine(k, price);
 

@@ -7,6 +7,7 @@
 #include "game/scenes/Navigator.h"
 #include "game/scenes/StageCell.h"
 #include "game/scenes/StageText.h"
+#include "game/scenes/Tap.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
@@ -46,8 +47,7 @@ void StageSelectScene::createBoard() {
             auto cell = StageCell::create(row, column, open, cleared);
             if (auto* button = StageCell::buttonOf(cell.get())) {
                 // A locked stage's button is disabled and never reports a touch.
-                button->addTouchEndedListener(
-                    [this, stage](eng::ui::Widget*) { selectStage(stage); });
+                Tap::bind(button, SoundId::kButton, [this, stage] { selectStage(stage); });
             }
             root->addChild(cell, StageCell::kZ, StageCell::kTag);
         }
@@ -87,7 +87,6 @@ void StageSelectScene::onEnterTransitionDidFinish() {
 }
 
 void StageSelectScene::selectStage(int stage) {
-    Sounds::playSE(20);
     eng::log("staeg:%d", stage);
     progress.saveLastPlayStage(stage);
     Navigator::go(Destination::play(stage, 1));

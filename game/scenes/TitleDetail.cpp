@@ -14,7 +14,9 @@
 #include "game/scenes/Common.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Navigator.h"
+#include "game/scenes/Tap.h"
 #include "game/state/SceneId.h"
+#include "game/story/FontLabel.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ std::string numbered(const char* format, int n) {
 }
 
 eng::LabelPtr textLabel(const std::string& text, const char* font, int size, float width) {
-    auto label = Common::createWithFont(text, font, size);
-    label->setLineHeight(static_cast<float>(Common::getLineHeight(static_cast<float>(size))));
+    auto label = FontLabel::create(text, font, size);
+    label->setLineHeight(static_cast<float>(FontLabel::lineHeight(static_cast<float>(size))));
     label->setMaxLineWidth(width);
     return label;
 }
@@ -39,7 +41,6 @@ eng::LabelPtr textLabel(const std::string& text, const char* font, int size, flo
 void TitleDetail::open(int n) {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/TitleDetail.json");
     root_ = root;
-    layer_.dialogs().setDialogLayer(root);
 
     firstPage_ = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "page01");
     if (auto* frame = eng::ui::Helper::find<eng::ui::Widget>(firstPage_.get(), "imgFrame")) {
@@ -56,8 +57,7 @@ void TitleDetail::open(int n) {
     bindPageButtons(root.get());
 
     Screen::fitDialogToWindow(root.get());
-    layer_.addChild(root, kZ);
-    layer_.showDialog();
+    layer_.dialogs().present(root, kZ);
 }
 
 void TitleDetail::fillFirstPage(eng::ui::Widget* frame, int n) {
@@ -110,19 +110,10 @@ void TitleDetail::bindSecondPage(eng::ui::Widget* page) {
 
     // Straight to the top, without asking: nothing is lost here.
     layer_.topBtn = eng::ui::Helper::find<eng::ui::Button>(share, "btnTop");
-    if (auto top = layer_.topBtn.lock()) {
-        top->addTouchEndedListener([](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            Navigator::go(Destination::top());
-        });
-    }
-    if (auto* list = eng::ui::Helper::find<eng::ui::Button>(share, "btnTitleList")) {
-        Common* layer = &layer_;
-        list->addTouchEndedListener([layer](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            layer->hideDialog();
-        });
-    }
+    Tap::bind(layer_.topBtn.get(), SoundId::kButton, [] { Navigator::go(Destination::top()); });
+    Common* layer = &layer_;
+    Tap::bind(eng::ui::Helper::find<eng::ui::Button>(share, "btnTitleList"), SoundId::kButton,
+              [layer] { layer->hideDialog(); });
 }
 
 void TitleDetail::addNavigator(eng::ui::Widget* root) {
@@ -173,7 +164,6 @@ void TitleDetail::bindPageButtons(eng::ui::Widget* root) {
     eng::Weak<eng::ui::Button> weakPrev(prev), weakNext(next);
     // The navigator stands beside the second page only, so remarks change only there.
     auto turnTo = [this, weakPrev, weakNext](bool second) {
-        Sounds::playSE(20);
         auto p = weakPrev.lock();
         auto q = weakNext.lock();
         if (!p || !q) {
@@ -193,8 +183,8 @@ void TitleDetail::bindPageButtons(eng::ui::Widget* root) {
             navi->setVisible(second);
         }
     };
-    prev->addTouchEndedListener([turnTo](eng::ui::Widget*) { turnTo(false); });
-    next->addTouchEndedListener([turnTo](eng::ui::Widget*) { turnTo(true); });
+    Tap::bind(prev, SoundId::kButton, [turnTo] { turnTo(false); });
+    Tap::bind(next, SoundId::kButton, [turnTo] { turnTo(true); });
 }
 
 void TitleDetail::showBalloonText() {

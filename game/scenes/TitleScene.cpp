@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "engine/events/NotificationCenter.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/audio/Sounds.h"
 #include "game/scenes/Navigator.h"
+#include "game/scenes/Tap.h"
 #include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 
@@ -17,8 +17,7 @@ eng::ScenePtr TitleScene::createScene() {
 TitleScene::TitleScene() : detail_(std::make_unique<TitleDetail>(*this)) {
     // Common has this layer registered for the name already and the centre keeps the first
     // registration, so a post still replaces the scene only once.
-    eng::NotificationCenter::getInstance()->addObserver(this, "replace_top",
-                                                        [this] { replaceTop(); });
+    observe("replace_top", [this] { replaceTop(); });
 }
 
 bool TitleScene::init() {
@@ -36,10 +35,7 @@ bool TitleScene::init() {
             continue;
         }
         if (isLineClear(n)) {
-            button->addTouchEndedListener([this, n](eng::ui::Widget*) {
-                Sounds::playSE(20);
-                createTitleDetail(n);
-            });
+            Tap::bind(button, SoundId::kButton, [this, n] { createTitleDetail(n); });
         } else {
             button->setEnabled(false);
             button->setBright(false);

@@ -9,17 +9,17 @@
 #include "engine/ui/LayoutReader.h"
 #include "game/audio/Sounds.h"
 #include "game/scenes/Navigator.h"
+#include "game/scenes/Tap.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 
 namespace {
 
-// A named child of the layout; the layout file must have it (a miss is logged by the caller).
+// A named child of the layout (a miss is logged).
 template <class T>
 T* seek(eng::Node* root, const std::string& name) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(root);
-    return dynamic_cast<T*>(eng::ui::Helper::seekWidgetByName(widget, name));
+    return eng::ui::Helper::find<T>(root, name);
 }
 
 eng::ArmaturePtr makeArmature(eng::SpriteFrameCache* frames, const std::string& name,
@@ -39,10 +39,7 @@ void bindSceneButton(eng::ui::Button* button, const char* role, int sound,
         eng::log("TopScene: no button for %s", role);
         return;
     }
-    button->addTouchEndedListener([sound, action = std::move(action)](eng::ui::Widget*) {
-        Sounds::playSE(sound);
-        action();
-    });
+    Tap::bind(button, sound, std::move(action));
 }
 
 }  // namespace
@@ -151,14 +148,16 @@ void TopScene::bindButtons() {
     addLineBtnEvent();
     addBdBtnEvent();
 
-    bindSceneButton(startBtn.get(), "continue", 30, [this] {
+    bindSceneButton(startBtn.get(), "continue", SoundId::kContinue, [this] {
         // Continue plays the stage played last; a new player starts at the first.
         Navigator::go(Destination::play(progress.lastPlayStage(), 0));
     });
-    bindSceneButton(stageBtn.get(), "stage select", 20,
+    bindSceneButton(stageBtn.get(), "stage select", SoundId::kButton,
                     [] { Navigator::go(Destination::stageSelect()); });
-    bindSceneButton(recordBtn.get(), "titles", 20, [] { Navigator::go(Destination::title()); });
-    bindSceneButton(buyKeyBtn.get(), "key shop", 20, [] { Navigator::go(Destination::shop()); });
+    bindSceneButton(recordBtn.get(), "titles", SoundId::kButton,
+                    [] { Navigator::go(Destination::title()); });
+    bindSceneButton(buyKeyBtn.get(), "key shop", SoundId::kButton,
+                    [] { Navigator::go(Destination::shop()); });
 }
 
 void TopScene::showReviewPrompt() {

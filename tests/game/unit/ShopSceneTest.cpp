@@ -158,7 +158,7 @@ TEST_F(ShopSceneTest, YesPaysAndOpensTheLineOrSaysThePointsDoNotSuffice) {
         audio.clear();
         tap(shop()->door(2));
         EXPECT_EQ(effects(), (std::vector<int>{20, 24}));
-        EXPECT_EQ(GameManager::getInstance()->selectedDoor, 2);
+        EXPECT_EQ(shop()->selectedDoor(), 2);
         EXPECT_EQ(dialogText(), setting("dialog/use_key"));
         eng::ui::Widget* question = layer->dialogs().dialogLayer();
 
