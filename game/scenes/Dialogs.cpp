@@ -8,6 +8,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "game/audio/Sounds.h"
 #include "game/layout/Screen.h"
+#include "game/scenes/Tap.h"
 #include "game/state/GameManager.h"
 #include "game/story/FontLabel.h"
 
@@ -48,6 +49,8 @@ eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std:
                                   const std::string& no) {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Dialog.json");
     root->setCascadeOpacityEnabled(true);
+    dialogYesButton_.reset();
+    dialogNoButton_.reset();
     auto* panel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgDialog");
     if (!panel) {
         return root;
@@ -59,21 +62,15 @@ eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std:
     dialogNoButton_ = noButton;
 
     if (kind == Kind::Notice) {
-        if (yesButton) {
-            yesButton->addTouchEndedListener([yes](eng::ui::Widget*) {
-                Sounds::playSE(20);
-                eng::log("dialo YES");
-                post(yes);  // the receiver replaces the scene or removes the dialog itself
-            });
-        }
-        if (noButton) {
-            noButton->addTouchEndedListener([this, no](eng::ui::Widget*) {
-                Sounds::playSE(21);
-                hideDialog();
-                post(no);
-                scene_.resumePlayTick();
-            });
-        }
+        Tap::bind(yesButton, SoundId::kButton, [yes] {
+            eng::log("dialo YES");
+            post(yes);  // the receiver replaces the scene or removes the dialog itself
+        });
+        Tap::bind(noButton, SoundId::kClose, [this, no] {
+            hideDialog();
+            post(no);
+            scene_.resumePlayTick();
+        });
     } else {
         for (auto* button : {yesButton, noButton}) {
             if (button) {
@@ -83,8 +80,7 @@ eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std:
         if (auto* close = eng::ui::Helper::find<eng::ui::Button>(panel, "btnClose")) {
             close->setVisible(true);
             eng::Weak<eng::ui::Widget> weakRoot(root);
-            close->addTouchEndedListener([this, kind, weakRoot](eng::ui::Widget*) {
-                Sounds::playSE(21);
+            Tap::bind(close, SoundId::kClose, [this, kind, weakRoot] {
                 if (kind == Kind::Plain) {
                     hideDialog();
                 } else {
@@ -124,13 +120,17 @@ void Dialogs::createModalDialog(const std::string& text) {
 
 void Dialogs::createNoticeDialog(const std::string& text, const std::string& yesNotification,
                                  const std::string& noNotification) {
-    // The gauge stands still while the question is open.
-    scene_.pausePlayTick();
-    present(build(Kind::Notice, text, yesNotification, noNotification), kPlainZ);
+    auto root = build(Kind::Notice, text, yesNotification, noNotification);
+    // The gauge stands still while the question is open; only its no starts it again, so a
+    // dialog without one (a broken layout) leaves the gauge running.
+    if (dialogNoButton_) {
+        scene_.pausePlayTick();
+    }
+    present(root, kPlainZ);
 }
 
 void Dialogs::showDialog() {
-    Sounds::playSE(24);
+    Sounds::playSE(SoundId::kDialogShown);
     if (auto root = dialogLayer_.lock()) {
         root->setOpacity(0);
         root->runAction(

@@ -7,10 +7,11 @@
 #include "engine/base/Value.h"
 #include "engine/scene/Node.h"
 #include "game/state/Progress.h"
+#include "game/story/ScenarioPlayer.h"
 
 struct SceneContext {
     // The play scene's 0.2 s tick, which dialogs and tutorials stop and start again by name.
-    static constexpr const char* kPlayTick = "countDown";
+    static constexpr const char* kPlayTick = ScenarioPlayer::kPlayTick;
 
     eng::Node& layer;
     const eng::ValueMap& settings;
