@@ -37,7 +37,7 @@ const std::vector<Entry>& entries() {
              return PlayScene::createScene({to.stage, to.origin});
          }},
         {"detail", SceneId::Detail,
-         [](const Destination& to) { return DetailScene::createScene(to.stage); }},
+         [](const Destination& to) { return DetailScene::createScene(to.stage, to.origin); }},
         {"shop", SceneId::Shop, [](const Destination&) { return ShopScene::createScene(); }},
         {"title", SceneId::Title, [](const Destination&) { return TitleScene::createScene(); }},
     };
@@ -96,6 +96,7 @@ eng::ScenePtr create(const Destination& to) {
         game->startOrigin = to.origin;
     } else if (e->sceneId == SceneId::Detail) {
         game->stage = DetailScene::shownStage(to.stage);
+        game->startOrigin = to.origin;
     } else if (e->sceneId == SceneId::Top) {
         game->stage = 0;  // the menus have no current stage until one is picked
     }

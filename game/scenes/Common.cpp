@@ -10,7 +10,6 @@
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/Navigator.h"
-#include "game/scenes/ResultView.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
@@ -138,13 +137,12 @@ bool Common::isActingLayer() const {
     return !newest || newest.get() == this;
 }
 
-void Common::createNaviBar() {
-    naviBar_->createNaviBar(GameManager::getInstance()->startOrigin);
+void Common::createNaviBar(int origin) {
+    naviBar_->createNaviBar(origin);
     naviBar = naviBar_->naviBar();
 }
 
-void Common::createResultView(bool success) {
-    const auto* game = GameManager::getInstance();
-    ResultView::create(context_, {*scenario_, *sharing_, *movies_, [this] { replaceTop(); }},
-                       {game->stage, game->startOrigin}, success);
+void Common::createResultView(bool success, ResultView::Play play) {
+    ResultView::create(context_, {*scenario_, *sharing_, *movies_, [this] { replaceTop(); }}, play,
+                       success);
 }

@@ -24,6 +24,7 @@
 #include "game/scenes/MovieOffer.h"
 #include "game/scenes/NaviBar.h"
 #include "game/scenes/Navigator.h"
+#include "game/scenes/ResultView.h"
 #include "game/scenes/SceneContext.h"
 #include "game/scenes/Sharing.h"
 #include "game/state/Progress.h"
@@ -93,8 +94,9 @@ public:
     void addReviewBtnEvent() { naviBar_->bindReview(reviewBtn.get()); }
     void addBdBtnEvent() { naviBar_->bindOtherApps(bdBtn.get()); }
     void addHowToBtnEvent() { naviBar_->bindHowTo(howToBtn.get()); }
-    // The bar with its own buttons; a play from the top scene's continue has no stage select.
-    void createNaviBar();
+    // The bar with its own buttons; a play from the top scene's continue (origin 0) has no stage
+    // select.
+    void createNaviBar(int origin = 1);
     void hideNaviBar() { naviBar_->hideNaviBar(); }
     void showNaviBar() { naviBar_->showNaviBar(); }
     // The three how-to pages (HowTo).
@@ -140,8 +142,8 @@ public:
     void createMovieDialog(float = 0) { movies_->createMovieDialog(); }
 
     // ---- the end of a play (ResultView) ----
-    // The verdict over the play scene and the ways on from it.
-    void createResultView(bool success);
+    // The verdict on `play` over the play scene and the ways on from it.
+    void createResultView(bool success, ResultView::Play play);
 
     // ---- fields the scenes and the groups above share ----
     int movieBgmId = 0;

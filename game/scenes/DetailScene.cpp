@@ -36,11 +36,11 @@ bool isShown(const eng::Weak<eng::ui::Widget>& widget) {
 
 }  // namespace
 
-eng::ScenePtr DetailScene::createScene(int stage) {
-    return Common::createScene<DetailScene>("detail", stage);
+eng::ScenePtr DetailScene::createScene(int stage, int origin) {
+    return Common::createScene<DetailScene>("detail", stage, origin);
 }
 
-DetailScene::DetailScene(int stage) : stage_(shownStage(stage)) {
+DetailScene::DetailScene(int stage, int origin) : stage_(shownStage(stage)), origin_(origin) {
     if (stage_ != stage) {
         eng::log("DetailScene: stage %d is not a stage; showing stage 1", stage);
     }
@@ -50,7 +50,7 @@ DetailScene::DetailScene(int stage) : stage_(shownStage(stage)) {
 }
 
 bool DetailScene::init() {
-    createNaviBar();
+    createNaviBar(origin_);
     createLayout();
     createAha();
     return true;

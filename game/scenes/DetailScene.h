@@ -7,12 +7,13 @@
 
 class DetailScene : public Common {
 public:
-    static eng::ScenePtr createScene(int stage);
+    // `origin` is where the play before it was started from (PlayScene::Args).
+    static eng::ScenePtr createScene(int stage, int origin);
     // A stage number from a damaged store would name pictures and a story that do not exist:
     // one outside 1..25 shows stage 1 (the scene logs it).
     static int shownStage(int stage) { return stage < 1 || stage > 25 ? 1 : stage; }
 
-    explicit DetailScene(int stage);
+    DetailScene(int stage, int origin);
     bool init();
     void onEnterTransitionDidFinish() override;
 
@@ -36,4 +37,5 @@ private:
     // The "imgLock" cover of each button: shown on a tab that is not the selected one.
     eng::Weak<eng::ui::Widget> beforeCover, afterCover, storyCover;
     int stage_ = 1;
+    int origin_ = 1;
 };

@@ -25,8 +25,8 @@ Destination Destination::play(int stage, int origin) {
     return {"play", SceneId::Play, stage, origin};
 }
 
-Destination Destination::detail(int stage) {
-    return {"detail", SceneId::Detail, stage};
+Destination Destination::detail(int stage, int origin) {
+    return {"detail", SceneId::Detail, stage, origin};
 }
 
 Destination Destination::shop() {

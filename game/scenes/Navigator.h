@@ -19,7 +19,7 @@ struct Destination {
     static Destination top();
     static Destination stageSelect();
     static Destination play(int stage, int origin);
-    static Destination detail(int stage);
+    static Destination detail(int stage, int origin);
     static Destination shop();
     static Destination title();
 };

@@ -56,7 +56,7 @@ PlayScene::~PlayScene() {
 
 bool PlayScene::init() {
     // The bar is there from the start, out of sight until the countdown is over.
-    createNaviBar();
+    createNaviBar(args_.origin);
     hideNaviBar();
     createLayout();
     if (progress.flag(StoreKeys::Tutorial01End)) {
@@ -97,7 +97,7 @@ void PlayScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     if (auto detail = detailBtn.lock()) {
         Tap::bind(detail.get(), SoundId::kButton,
-                  [this] { Navigator::go(Destination::detail(stage())); });
+                  [this] { Navigator::go(Destination::detail(stage(), args_.origin)); });
     }
     if (auto replayButton = replayBtn.lock()) {
         Tap::bind(replayButton.get(), SoundId::kButton, [this] { replay(); });
@@ -220,7 +220,7 @@ void PlayScene::timeOut() {
     if (auto o = overlay.lock()) {
         o->setOpacity(255);
     }
-    createResultView(false);
+    createResultView(false, {stage(), args_.origin});
 }
 
 void PlayScene::onCellTapped(int cell) {
@@ -235,7 +235,7 @@ void PlayScene::onCellTapped(int cell) {
     if (auto o = overlay.lock()) {
         o->setOpacity(255);
     }
-    createResultView(answerCheck(cell));
+    createResultView(answerCheck(cell), {stage(), args_.origin});
 }
 
 void PlayScene::stopPlay() {

@@ -199,7 +199,7 @@ TEST_F(DetailSceneTest, TheTutorialWaitsForTheFadeAndComesOnce) {
     store()->setBoolForKey("tutorial_end", true);
     GameManager::getInstance()->stage = 3;
     run("stage_select");
-    Navigator::go(Destination::detail(3));
+    Navigator::go(Destination::detail(3, 1));
     seconds(0.5f);
     ASSERT_NE(dynamic_cast<DetailScene*>(runningLayer()), nullptr);
     EXPECT_EQ(talking(), 0) << "still fading in";
@@ -209,7 +209,7 @@ TEST_F(DetailSceneTest, TheTutorialWaitsForTheFadeAndComesOnce) {
     EXPECT_EQ(talking(), 0);
     EXPECT_TRUE(store()->getBoolForKey("tutorial_detail_end"));
 
-    Navigator::go(Destination::detail(3));
+    Navigator::go(Destination::detail(3, 1));
     seconds(1);
     ASSERT_NE(dynamic_cast<DetailScene*>(runningLayer()), nullptr);
     EXPECT_EQ(talking(), 0) << "the second visit";

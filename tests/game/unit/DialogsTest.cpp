@@ -199,9 +199,8 @@ TEST_F(DialogsTest, BackToTopDependsOnTheScene) {
 TEST_F(DialogsTest, TheBarHasNoStageButtonForAContinuedStage) {
     for (int origin : {0, 1}) {
         eng::Director::destroyInstance();
-        GameManager::getInstance()->startOrigin = origin;
         boot();
-        layer->createNaviBar();
+        layer->createNaviBar(origin);
         auto* bar = layer->naviBar.get();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->getLocalZOrder(), NaviBar::kZ);

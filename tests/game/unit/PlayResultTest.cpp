@@ -313,7 +313,7 @@ TEST_P(PlayAdsTest, TheInterstitialAndTheMovieOfferComeAtTheirChances) {
     for (int i = 0; i < kPlays; ++i) {
         eng::Random::shared().seed(1000 + i);
         log.clear();
-        layer->createResultView(i % 2 == 0);
+        layer->createResultView(i % 2 == 0, {1, 1});
         for (const auto& child : layer->getChildren()) {
             offers += child->getName() == "DialogMovie";
         }
