@@ -10,6 +10,8 @@
 #include "game/state/GameManager.h"
 #include "game/state/SceneId.h"
 
+// ---- build: the layer and what it shows ----
+
 eng::ScenePtr LoadingScene::createScene() {
     return Common::createScene<LoadingScene>("loading");
 }
@@ -18,6 +20,8 @@ bool LoadingScene::init() {
     eventCount = 0;
     return true;
 }
+
+// ---- bind: once the entry fade is over ----
 
 void LoadingScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
@@ -42,6 +46,8 @@ void LoadingScene::onEnterTransitionDidFinish() {
     addChild(armature);
     animation_ = armature;
 }
+
+// ---- react: what the player and the timers set off ----
 
 void LoadingScene::onAnimationEvent() {
     if (eventCount >= 1) {

@@ -36,6 +36,8 @@ bool isShown(const eng::Weak<eng::ui::Widget>& widget) {
 
 }  // namespace
 
+// ---- build: the layer and what it shows ----
+
 eng::ScenePtr DetailScene::createScene(int stage, int origin) {
     return Common::createScene<DetailScene>("detail", stage, origin);
 }
@@ -82,6 +84,8 @@ void DetailScene::createAha() {
     addChild(picture, kPictureZ, kPictureTag);
 }
 
+// ---- bind: once the entry fade is over ----
+
 void DetailScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     bindButtons();
@@ -107,6 +111,8 @@ void DetailScene::bindButtons() {
     bind(afterTab, &DetailScene::showAfter);
     bind(storyBtn, &DetailScene::tellStory);
 }
+
+// ---- react: what the player and the timers set off ----
 
 void DetailScene::showBefore() {
     if (!isShown(beforeCover)) {

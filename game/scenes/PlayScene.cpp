@@ -28,6 +28,8 @@ constexpr int kPromptFadeTag = 1;
 
 }  // namespace
 
+// ---- build: the layer and what it shows ----
+
 eng::ScenePtr PlayScene::createScene(const Args& args) {
     return Common::createScene<PlayScene>("play", Args{checkStage(args.stage), args.origin});
 }
@@ -93,6 +95,8 @@ void PlayScene::createLayout() {
     }
 }
 
+// ---- bind: once the entry fade is over ----
+
 void PlayScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     if (auto detail = detailBtn.lock()) {
@@ -103,6 +107,8 @@ void PlayScene::onEnterTransitionDidFinish() {
         Tap::bind(replayButton.get(), SoundId::kButton, [this] { replay(); });
     }
 }
+
+// ---- react: what the player and the timers set off ----
 
 void PlayScene::callGameStartCountDown() {
     gameStartCountDown(false);

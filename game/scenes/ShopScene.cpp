@@ -21,6 +21,8 @@ std::string doorName(int k) {
 
 }  // namespace
 
+// ---- build: the layer and what it shows ----
+
 eng::ScenePtr ShopScene::createScene() {
     return Common::createScene<ShopScene>("shop");
 }
@@ -94,6 +96,8 @@ int ShopScene::priceOf(int k) const {
     return price;
 }
 
+// ---- bind: once the entry fade is over ----
+
 void ShopScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     addTopBtnEvent();
@@ -101,6 +105,8 @@ void ShopScene::onEnterTransitionDidFinish() {
         startCommentary(11);
     }
 }
+
+// ---- react: what the player and the timers set off ----
 
 void ShopScene::onDoorTapped(int k) {
     // The door is remembered until the answer, so yes acts on the door tapped last.

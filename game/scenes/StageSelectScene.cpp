@@ -23,6 +23,8 @@ constexpr const char* kMessageName = "stage_select_message";
 
 }  // namespace
 
+// ---- build: the layer and what it shows ----
+
 eng::ScenePtr StageSelectScene::createScene() {
     return Common::createScene<StageSelectScene>("stage_select");
 }
@@ -78,6 +80,8 @@ void StageSelectScene::createEndingMessage() {
     root->addChild(label);
 }
 
+// ---- bind: once the entry fade is over ----
+
 void StageSelectScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     addTopBtnEvent();
@@ -85,6 +89,8 @@ void StageSelectScene::onEnterTransitionDidFinish() {
         startCommentary(kBoardTutorial);
     }
 }
+
+// ---- react: what the player and the timers set off ----
 
 void StageSelectScene::selectStage(int stage) {
     eng::log("staeg:%d", stage);

@@ -10,6 +10,8 @@
 #include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 
+// ---- build: the layer and what it shows ----
+
 eng::ScenePtr TitleScene::createScene() {
     return Common::createScene<TitleScene>("title");
 }
@@ -54,6 +56,8 @@ eng::ui::Button* TitleScene::titleButton(int n) const {
     return eng::ui::Helper::find<eng::ui::Button>(root.get(), name);
 }
 
+// ---- bind: once the entry fade is over ----
+
 void TitleScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     addTopBtnEvent();
@@ -61,6 +65,8 @@ void TitleScene::onEnterTransitionDidFinish() {
         startCommentary(10);
     }
 }
+
+// ---- react: what the player and the timers set off ----
 
 void TitleScene::replaceTop() {
     Navigator::go(Destination::top());

@@ -44,6 +44,8 @@ void bindSceneButton(eng::ui::Button* button, const char* role, int sound,
 
 }  // namespace
 
+// ---- build: the layer and what it shows ----
+
 eng::ScenePtr TopScene::createScene() {
     return Common::createScene<TopScene>("top");
 }
@@ -135,6 +137,8 @@ void TopScene::fitHeaderToWindow(eng::Node* logo, eng::Node* animation) {
     }
 }
 
+// ---- bind: once the entry fade is over ----
+
 void TopScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     bindButtons();
@@ -159,6 +163,8 @@ void TopScene::bindButtons() {
     bindSceneButton(buyKeyBtn.get(), "key shop", SoundId::kButton,
                     [] { Navigator::go(Destination::shop()); });
 }
+
+// ---- react: what the player and the timers set off ----
 
 void TopScene::showReviewPrompt() {
     if (progress.flag(StoreKeys::GetReviewItem)) {
