@@ -4,7 +4,9 @@ SANITIZE ?= build-sanitize
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test sanitize bench clean format format-check tidy assets run
+PREFIX   ?= /usr/local
+
+.PHONY: all deps configure test sanitize bench clean format format-check tidy assets run install
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -53,6 +55,12 @@ run: assets
 			--script $(abspath scripts/demo.aha) --events events.jsonl && \
 		echo "make run: the demo played; see $(BUILD)/demo/ for its events and screenshots"; \
 	fi
+
+# The program, its pack, menu entry, AppStream file and icon under PREFIX (DESTDIR=/tmp/stage
+# stages them there instead, as packagers do). The program finds the pack from where it lies.
+install: assets
+	cmake --build $(BUILD) -j $(JOBS) --target aha
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

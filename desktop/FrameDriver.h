@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/backends/sdl/SdlInput.h"
+
 namespace aha {
 
 class FrameDriver {
@@ -20,6 +22,16 @@ public:
     // The next frame as the window shows it, saved as a PNG. False, with `error`, on failure.
     virtual bool screenshot(const std::string& path, std::string& error) = 0;
 
+    // Fullscreen in a window; headless there is no window, so only the wish is remembered.
+    // False when the window cannot switch.
+    virtual bool setFullscreen(bool fullscreen) {
+        fullscreen_ = fullscreen;
+        return true;
+    }
+    virtual bool isFullscreen() const { return fullscreen_; }
+    // Who hears the keyboard; headless there is none (scripts press keys with `key`).
+    virtual void setKeyListener(std::function<void(eng::Key)>) {}
+
     // Called after every frame: the run watches the scene and the clock there.
     void setAfterFrame(std::function<void()> hook) { afterFrame_ = std::move(hook); }
 
@@ -32,6 +44,7 @@ protected:
 
 private:
     std::function<void()> afterFrame_;
+    bool fullscreen_ = false;
 };
 
 }  // namespace aha

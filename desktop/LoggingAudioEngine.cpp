@@ -85,4 +85,14 @@ void LoggingAudioEngine::stopAllEffects() {
     events_.add("se", {{"action", "stop_all"}});
 }
 
+void LoggingAudioEngine::pauseAll() {
+    inner_.pauseAll();
+    events_.add("audio", {{"action", "pause_all"}});
+}
+
+void LoggingAudioEngine::resumeAll() {
+    inner_.resumeAll();
+    events_.add("audio", {{"action", "resume_all"}});
+}
+
 }  // namespace aha

@@ -34,8 +34,8 @@ public:
     void stopEffect(unsigned handle) override;
     void stopAllEffects() override;
     void preloadEffect(const std::string& path) override { inner_.preloadEffect(path); }
-    void pauseAll() override { inner_.pauseAll(); }
-    void resumeAll() override { inner_.resumeAll(); }
+    void pauseAll() override;
+    void resumeAll() override;
     void setMusicVolume(float volume) override { inner_.setMusicVolume(volume); }
     void setEffectsVolume(float volume) override { inner_.setEffectsVolume(volume); }
     float getMusicVolume() const override { return inner_.getMusicVolume(); }

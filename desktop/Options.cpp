@@ -88,6 +88,7 @@ const char* Options::usage() {
     return "usage: aha [--headless] [--window WxH] [--assets DIR] [--data DIR] [--seed N]\n"
            "           [--start SCENE [--stage N] [--origin 0|1]] [--ad-service FILE]\n"
            "           [--video-ready yes|no] [--script FILE|-] [--events FILE] [--monkey N]\n"
+           "       aha --credits [--assets DIR]\n"
            "       aha store DIR dump | get KEY | set KEY VALUE\n"
            "  Plays the game in a window (or headless), optionally driven by a script; see\n"
            "  docs/driver.md. Exit status: 0 all good, 1 a failed command or expectation,\n"
@@ -118,6 +119,10 @@ bool Options::parse(const std::vector<std::string>& args, Options& out, std::str
         }
         if (arg == "--headless") {
             out.headless = true;
+            continue;
+        }
+        if (arg == "--credits") {
+            out.credits = true;
             continue;
         }
         static const std::set<std::string> kWithValue = {
@@ -192,6 +197,14 @@ bool Options::parse(const std::vector<std::string>& args, Options& out, std::str
         if (value.empty()) {
             error = arg + " needs a value";
             return false;
+        }
+    }
+    if (out.credits) {
+        for (const std::string& given : seen) {
+            if (given != "--credits" && given != "--assets") {
+                error = "--credits goes with --assets only, not with " + given;
+                return false;
+            }
         }
     }
     if ((stageGiven || originGiven) && out.startScene.empty()) {

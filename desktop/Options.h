@@ -1,5 +1,6 @@
 // aha's command line: how to play (window or headless, screen size, data, start scene, ads,
-// script, events, monkey) or the store tool (`aha store DIR dump|get KEY|set KEY VALUE`).
+// script, events, monkey), the credits (`aha --credits`) or the store tool (`aha store DIR
+// dump|get KEY|set KEY VALUE`).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@ struct Options {
     std::string script;  // "-" = stdin
     std::string events;
     int monkey = 0;
+    bool credits = false;  // `aha --credits`: print the pack's credits and licences instead
 
     std::optional<StoreCommand> store;  // `aha store ...` instead of playing
 

@@ -9,6 +9,7 @@
 
 #include "desktop/EventSources.h"
 #include "desktop/HeadlessRunner.h"
+#include "desktop/HostKeys.h"
 #include "desktop/LoggingAudioEngine.h"
 #include "desktop/Monkey.h"
 #include "desktop/SceneWatcher.h"
@@ -27,6 +28,9 @@
 #ifndef AHA_DEFAULT_ASSETS
 #define AHA_DEFAULT_ASSETS "build/assets"
 #endif
+#ifndef AHA_INSTALLED_ASSETS
+#define AHA_INSTALLED_ASSETS "../share/aha-photo/assets"
+#endif
 
 namespace aha {
 
@@ -34,6 +38,26 @@ namespace {
 
 // How long the game may take to show the scene asked for with --start.
 constexpr double kFirstSceneSeconds = 5;
+
+// The name desktops match the window to its menu entry (the .desktop file `make install` puts
+// in place) and the window's icon in the pack.
+const char* const kAppId = "org.ahaphoto.ahaphoto";
+const char* const kIconInPack = "icon/aha-photo.png";
+
+// Without --assets: the pack installed beside the program (`make install` puts it in
+// PREFIX/share/aha-photo/assets, the program in PREFIX/bin), else the pack of this build.
+std::string defaultAssets() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = self.parent_path() / AHA_INSTALLED_ASSETS;
+        if (fs::is_directory(installed, ec)) {
+            return installed.lexically_normal().string();
+        }
+    }
+    return AHA_DEFAULT_ASSETS;
+}
 
 }  // namespace
 
@@ -86,7 +110,7 @@ bool PlaySession::prepare(int& exitCode, std::string& message) {
         return false;
     }
 
-    assets_ = options_.assets.empty() ? AHA_DEFAULT_ASSETS : options_.assets;
+    assets_ = options_.assets.empty() ? defaultAssets() : options_.assets;
     std::error_code ec;
     if (!fs::is_directory(assets_, ec)) {
         message = "aha: no asset pack at " + assets_ +
@@ -156,7 +180,11 @@ int PlaySession::run(eng::Application& app) {
         }
         return finish(frames, *status);
     }
+    // A player's own setting in the environment wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
     WindowRunner frames(options_.windowWidth, options_.windowHeight);
+    frames.window().setIconFile(assets_ + "/" + kIconInPack);
     if (!frames.open(app)) {
         *err_ << "aha: cannot open a window (no display?); use --headless\n";
         return 1;
@@ -173,6 +201,8 @@ int PlaySession::run(eng::Application& app) {
 
 int PlaySession::finish(FrameDriver& frames, int status) {
     frames.setAfterFrame({});
+    frames.setKeyListener({});
+    keys_.reset();
     eng::Director::getInstance()->end();
     if (events_.fileFailed()) {
         *err_ << "aha: could not write all events to " << options_.events << "\n";
@@ -188,6 +218,9 @@ std::optional<int> PlaySession::play(eng::Application& app, FrameDriver& frames)
         events_.tick();
         scenes_->check();
     });
+
+    keys_ = std::make_unique<HostKeys>(events_, frames, &app);
+    frames.setKeyListener([this](eng::Key key) { keys_->press(key); });
 
     if (!app.launch()) {
         if (!expectedFirstScene_.empty()) {

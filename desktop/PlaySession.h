@@ -23,6 +23,7 @@ class RecordingAudioEngine;
 namespace aha {
 
 class EventSources;
+class HostKeys;
 class LoggingAudioEngine;
 class SceneWatcher;
 
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<eng::CurlHttpClient> http_;
     std::unique_ptr<EventSources> sources_;
     std::unique_ptr<SceneWatcher> scenes_;
+    std::unique_ptr<HostKeys> keys_;  // the window's keyboard
 };
 
 }  // namespace aha

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "desktop/HostKeys.h"
+
 namespace aha {
 
 namespace {
@@ -122,6 +124,8 @@ std::string check(const ArgSpec& spec, const std::string& text, ScriptArg& out) 
             return endsWith(text, ".png") ? "" : "a file name ending in .png";
         case ArgKind::JsonFile:
             return endsWith(text, ".json") ? "" : "a file name ending in .json";
+        case ArgKind::KeyName:
+            return HostKeys::named(text) ? "" : "a key: escape, f11 or m";
     }
     return "";
 }

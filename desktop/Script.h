@@ -23,6 +23,7 @@ enum class ArgKind {
     Json,        // the rest of the line, valid JSON
     PngFile,     // the rest of the line, ending in .png
     JsonFile,    // the rest of the line, ending in .json
+    KeyName,     // a key the host knows: escape, f11, m
 };
 
 struct ArgSpec {

@@ -9,6 +9,7 @@
 #include "desktop/ScreenMapping.h"
 #include "desktop/ValueJson.h"
 #include "desktop/WidgetFinder.h"
+#include "engine/backends/sdl/SdlInput.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
@@ -40,7 +41,7 @@ std::string rectText(const eng::Rect& r) {
 }  // namespace
 
 ScriptDriver::ScriptDriver(FrameDriver& frames, EventLog& events, eng::Application* app)
-    : frames_(frames), events_(events), app_(app), touches_(frames) {}
+    : frames_(frames), events_(events), app_(app), touches_(frames), keys_(events, frames, app) {}
 
 const std::vector<ScriptDriver::Entry>& ScriptDriver::table() {
     using K = ArgKind;
@@ -69,6 +70,7 @@ const std::vector<ScriptDriver::Entry>& ScriptDriver::table() {
         {{"host notification-opened", {{K::Json, "JSON"}}}, &ScriptDriver::hostNotificationOpened},
         {{"background", {}}, &ScriptDriver::background},
         {{"foreground", {}}, &ScriptDriver::foreground},
+        {{"key", {{K::KeyName, "NAME"}}}, &ScriptDriver::key},
         {{"screenshot", {{K::PngFile, "FILE.png"}}}, &ScriptDriver::screenshot},
         {{"dump", {{K::JsonFile, "FILE.json"}}}, &ScriptDriver::dump},
         {{"scenario", {{K::Scenario, "N"}}}, &ScriptDriver::scenario},
@@ -379,7 +381,7 @@ std::string ScriptDriver::background(const ScriptCommand&) {
     if (app_ == nullptr) {
         return "no application to send to the background";
     }
-    app_->enterBackground();
+    eng::SdlInput::sendToBackground(*app_);
     return "";
 }
 
@@ -387,7 +389,15 @@ std::string ScriptDriver::foreground(const ScriptCommand&) {
     if (app_ == nullptr) {
         return "no application to bring back";
     }
-    app_->enterForeground();
+    eng::SdlInput::bringToForeground(*app_);
+    return "";
+}
+
+std::string ScriptDriver::key(const ScriptCommand& c) {
+    // Checked when the script was read, so the name is known. A key acts between frames, as
+    // the window's keyboard does; one frame then applies what it asked for.
+    keys_.press(*HostKeys::named(c.args[0].text));
+    frame();
     return "";
 }
 

@@ -9,6 +9,7 @@
 
 #include "desktop/EventLog.h"
 #include "desktop/FrameDriver.h"
+#include "desktop/HostKeys.h"
 #include "desktop/Script.h"
 #include "desktop/TouchInjector.h"
 #include "engine/base/Value.h"
@@ -78,6 +79,7 @@ private:
     std::string hostNotificationOpened(const ScriptCommand& c);
     std::string background(const ScriptCommand& c);
     std::string foreground(const ScriptCommand& c);
+    std::string key(const ScriptCommand& c);
     std::string screenshot(const ScriptCommand& c);
     std::string dump(const ScriptCommand& c);
     std::string quit(const ScriptCommand& c);
@@ -92,6 +94,7 @@ private:
     EventLog& events_;
     eng::Application* app_;
     TouchInjector touches_;
+    HostKeys keys_;
     HostControls host_;
     std::string packDir_;
     bool quit_ = false;

@@ -42,6 +42,11 @@ int StoreTool::run(const StoreCommand& command, std::ostream& out, std::ostream&
     }
 
     const auto schema = StoreKeys::schemaOf(command.key);
+    if (!schema) {
+        // A mistyped key must not read as false or 0.
+        err << "aha store: '" << command.key << "' is not a key the game keeps\n";
+        return 2;
+    }
     if (command.action == StoreCommand::Action::Get) {
         // Reading never creates a store that is not there.
         if (exists) {
@@ -53,9 +58,10 @@ int StoreTool::run(const StoreCommand& command, std::ostream& out, std::ostream&
             }
         }
         // Absent: what the game reads.
-        const bool isBool = schema && schema->isBool;
-        const int absent = schema ? schema->absent : 0;
-        out << (isBool ? nlohmann::json(absent != 0) : nlohmann::json(absent)).dump() << '\n';
+        out << (schema->isBool ? nlohmann::json(schema->absent != 0)
+                               : nlohmann::json(schema->absent))
+                   .dump()
+            << '\n';
         return 0;
     }
 
@@ -64,10 +70,6 @@ int StoreTool::run(const StoreCommand& command, std::ostream& out, std::ostream&
     if (!value) {
         err << "aha store: VALUE must be true, false or an integer, got '" << command.value
             << "'\n";
-        return 2;
-    }
-    if (!schema) {
-        err << "aha store: '" << command.key << "' is not a key the game keeps\n";
         return 2;
     }
     if (schema->isBool != valueIsBool) {

@@ -25,6 +25,12 @@ public:
     // Draws the current state once more (no time passes) and reads it before it is shown.
     bool screenshot(const std::string& path, std::string& error) override;
 
+    bool setFullscreen(bool fullscreen) override { return window_.setFullscreen(fullscreen); }
+    bool isFullscreen() const override { return window_.isFullscreen(); }
+    void setKeyListener(std::function<void(eng::Key)> listener) override {
+        window_.setKeyListener(std::move(listener));
+    }
+
     // Plays on until the player closes the window.
     void runUntilClosed();
 

@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libcairo2-dev libfreetype-dev
+  # `make install`'s checks of the desktop entry and the AppStream file.
+  desktop-file-utils appstream
   fonts-motoya-l-maruberi fonts-dejavu-core
   # The stages' photographs (credits in assets/stages/CREDITS.md).
   mate-backgrounds plasma-workspace-wallpapers lomiri-wallpapers-20.04 lomiri-wallpapers-16.04

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/AdService.h"
+#include "desktop/CreditsTool.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/Options.h"
 #include "desktop/PlaySession.h"
@@ -20,16 +22,22 @@
 
 namespace {
 
+// The reply --ad-service serves, read before anything is created on disk: a file that cannot
+// be read (missing, a directory) is a bad command line, which changes nothing.
+std::optional<std::string> readAdConfiguration(const std::string& path) {
+    std::string why;
+    std::optional<std::string> body = eng::readFileBytes(path, &why);
+    if (!body) {
+        std::fprintf(stderr, "aha: cannot read the ad configuration %s: %s\n", path.c_str(),
+                     why.c_str());
+    }
+    return body;
+}
+
 // The in-process configuration service of --ad-service: it answers with the file's JSON, and
 // the game is pointed at it before it starts.
-std::unique_ptr<AdService> startAdService(const std::string& path, int& exitCode) {
-    const std::optional<std::string> file = eng::readFileBytes(path);
-    if (!file) {
-        std::fprintf(stderr, "aha: cannot read the ad configuration %s\n", path.c_str());
-        exitCode = 2;
-        return nullptr;
-    }
-    const std::string& body = *file;
+std::unique_ptr<AdService> startAdService(const std::string& path, const std::string& body,
+                                          int& exitCode) {
     if (!nlohmann::json::accept(body)) {
         // Served all the same: a broken reply is what a tester may want the game to meet.
         std::fprintf(stderr, "aha: the ad configuration %s is not JSON; served as it is\n",
@@ -65,6 +73,9 @@ int main(int argc, char** argv) {
     if (options.store) {
         return aha::StoreTool::run(*options.store, std::cout, std::cerr);
     }
+    if (options.credits) {
+        return aha::CreditsTool::run(options.assets, std::cout, std::cerr);
+    }
     if (!options.startScene.empty() && !SceneFactory::isKnown(options.startScene)) {
         std::string names;
         for (const auto& name : SceneFactory::names()) {
@@ -73,6 +84,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "aha: --start: no scene '%s' (there are: %s)\n",
                      options.startScene.c_str(), names.c_str());
         return 2;
+    }
+
+    std::optional<std::string> adConfiguration;
+    if (!options.adService.empty()) {
+        adConfiguration = readAdConfiguration(options.adService);
+        if (!adConfiguration) {
+            return 2;
+        }
     }
 
     aha::PlaySession session(options);
@@ -84,8 +103,8 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<AdService> adService;
-    if (!options.adService.empty()) {
-        adService = startAdService(options.adService, exitCode);
+    if (adConfiguration) {
+        adService = startAdService(options.adService, *adConfiguration, exitCode);
         if (!adService) {
             return exitCode;
         }

@@ -65,4 +65,11 @@ void Application::enterForeground() {
     applicationWillEnterForeground();
 }
 
+void Application::pressBack() {
+    if (!launched_ || inBackground_) {
+        return;
+    }
+    applicationDidPressBack();
+}
+
 }  // namespace eng

@@ -19,6 +19,8 @@ public:
     // The app went out of sight: stop the animation, pause music, save.
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The phone's back button (Escape on a desktop): what going back means is the app's.
+    virtual void applicationDidPressBack() {}
 
     // Host helpers. launch() runs applicationDidFinishLaunching once (a second call logs and
     // returns the first result). The background/foreground helpers pass on only real changes,
@@ -26,6 +28,8 @@ public:
     bool launch();
     void enterBackground();
     void enterForeground();
+    // Passes the back button on to a launched app in the foreground; dropped otherwise.
+    void pressBack();
     bool isLaunched() const { return launched_; }
     bool isInBackground() const { return inBackground_; }
 

@@ -550,6 +550,12 @@ Vec2 Director::convertToGL(const Vec2& pixel) const {
     return Vec2((pixel.x - s.viewport.origin.x) / s.scaleX, (yUp - s.viewport.origin.y) / s.scaleY);
 }
 
+Vec2 Director::convertToUI(const Vec2& point) const {
+    const State& s = *s_;
+    const float yUp = s.viewport.origin.y + point.y * s.scaleY;
+    return Vec2(s.viewport.origin.x + point.x * s.scaleX, s.frameSize.height - yUp);
+}
+
 void Director::setContentScaleFactor(float factor) {
     if (!isPositiveFinite(factor)) {
         log("Director: content scale factor %g ignored; it must be positive",

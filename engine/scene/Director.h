@@ -101,6 +101,8 @@ public:
     FrameView getFrameView() const;
     // A window pixel (origin top-left, y down) to design units (origin bottom-left, y up).
     Vec2 convertToGL(const Vec2& pixelTopLeftOrigin) const;
+    // The other way: design units to the window pixel a touch there would come in as.
+    Vec2 convertToUI(const Vec2& designPoint) const;
     void setContentScaleFactor(float factor);
     float getContentScaleFactor() const;
     // The host's window record. Games check hasView() before creating their own.

@@ -126,6 +126,13 @@ Json Json::parse(const std::string& text, std::string& error) {
                 std::to_string(kMaxTextBytes) + " allowed";
         return Json();
     }
+    // The parser takes a NUL byte for the end of the text, so "{...}\0garbage" would pass where
+    // "{...}garbage" does not. JSON has no place for a raw NUL (inside a string it must be
+    // written \u0000), so any is a fault.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        error = "parse error at byte " + std::to_string(nul + 1) + ": a NUL byte";
+        return Json();
+    }
     JsonBuilder builder;
     if (!nlohmann::json::sax_parse(text, &builder)) {
         error = builder.error().empty() ? "not JSON" : builder.error();

@@ -140,6 +140,9 @@ void Orvex::handleResponse(const eng::HttpResponse& response,
     eng::log("Orvex:json data\n%s", forLog(body).c_str());
     std::string error;
     const Json json = Json::parse(body, error);
+    if (!error.empty()) {
+        eng::log("Orvex:the reply is not JSON: %s", forLog(error).c_str());
+    }
     const std::string parsed = forLog(json.dump());
     eng::log("Orvex:parse json\n%s", parsed.c_str());
 

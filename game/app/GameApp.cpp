@@ -14,8 +14,10 @@
 #include "game/platform/GrowthPush.h"
 #include "game/platform/NativeCallbacks.h"
 #include "game/platform/OpenUrl.h"
+#include "game/scenes/BackButton.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneId.h"
+#include "game/state/StoreCounter.h"
 #include "game/state/StoreKeys.h"
 
 namespace {
@@ -95,8 +97,7 @@ bool GameApp::applicationDidFinishLaunching() {
     }
 
     auto* store = eng::Store::getInstance();
-    store->setIntegerForKey(StoreKeys::LaunchingCount,
-                            store->getIntegerForKey(StoreKeys::LaunchingCount, 0) + 1);
+    StoreCounter::addOne(*store, StoreKeys::LaunchingCount);
     store->setBoolForKey(StoreKeys::DidFinishLaunching, true);
     store->flush();
 
@@ -121,6 +122,10 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
     eng::Director::getInstance()->startAnimation();
     growthpush::GrowthPush::clearBadge();
+}
+
+void GameApp::applicationDidPressBack() {
+    BackButton::press();
 }
 
 void GameApp::initGameData() {

@@ -27,6 +27,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The back button: BackButton::press.
+    void applicationDidPressBack() override;
 
     virtual void initGameData();
     virtual void initAds(eng::Vec2 windowSize, float y, float scale);

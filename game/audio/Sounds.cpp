@@ -2,6 +2,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/store/Store.h"
 #include "game/state/StoreKeys.h"
@@ -13,6 +14,13 @@ const char* const kCatalogue = "sounds.plist";
 eng::Store* store() {
     return eng::Store::getInstance();
 }
+
+// The music last asked for, so that sound switched back on can start it (0: none).
+struct WantedMusic {
+    int id = 0;
+    bool loop = true;
+};
+WantedMusic wanted;
 
 }  // namespace
 
@@ -34,6 +42,10 @@ std::string Sounds::lookUp(int id) {
 }
 
 void Sounds::playBgm(int id, bool loop) {
+    wanted = {id, loop};
+    if (!isSoundOn()) {
+        return;  // remembered for when the player switches sound on
+    }
     if (isPlayBgm() && store()->getIntegerForKey(StoreKeys::PlayBgmId, 0) != id) {
         stopBgm();
     }
@@ -50,6 +62,7 @@ void Sounds::playBgm(int id, bool loop) {
 }
 
 void Sounds::stopBgm() {
+    wanted = {};
     eng::AudioEngine::shared()->stopBackgroundMusic();
     store()->setIntegerForKey(StoreKeys::PlayBgmId, 0);
     store()->flush();
@@ -64,6 +77,9 @@ void Sounds::playSE(int id) {
 }
 
 void Sounds::playSE(int id, bool loop) {
+    if (!isSoundOn()) {
+        return;
+    }
     const std::string path = lookUp(id);
     if (path.empty()) {
         return;
@@ -80,4 +96,33 @@ void Sounds::stopSe(int id) {
 
 void Sounds::stopAllSe() {
     eng::AudioEngine::shared()->stopAllEffects();
+}
+
+bool Sounds::isSoundOn() {
+    return store()->getBoolForKey(StoreKeys::SoundOn, true);
+}
+
+void Sounds::setSoundOn(bool on) {
+    if (on == isSoundOn()) {
+        return;
+    }
+    store()->setBoolForKey(StoreKeys::SoundOn, on);
+    store()->flush();
+    eng::log("Sounds: sound %s", on ? "on" : "off");
+    if (on) {
+        if (wanted.id != 0) {
+            playBgm(wanted.id, wanted.loop);
+        }
+    } else {
+        // stopBgm forgets the music; the scene still wants it once sound is back.
+        const WantedMusic playing = wanted;
+        stopBgm();
+        stopAllSe();
+        wanted = playing;
+    }
+    eng::NotificationCenter::getInstance()->postNotification(kSettingChanged);
+}
+
+void Sounds::toggleSound() {
+    setSoundOn(!isSoundOn());
 }

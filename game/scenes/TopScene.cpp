@@ -73,6 +73,9 @@ void TopScene::createLayout() {
     recordBtn = seek<eng::ui::Button>(main, "btnRecord");
     howToBtn = seek<eng::ui::Button>(main, "btnHelp");
     buyKeyBtn = seek<eng::ui::Button>(main, "btnBuyKey");
+    soundBtn = seek<eng::ui::Button>(main, "btnSound");
+    showSoundSetting();
+    observe(Sounds::kSettingChanged, [this] { showSoundSetting(); });
 
     // On a window shorter than the design the panels rise with the bottom edge.
     const float lift = 1136 - Screen::winSize().height;
@@ -162,6 +165,38 @@ void TopScene::bindButtons() {
                     [] { Navigator::go(Destination::title()); });
     bindSceneButton(buyKeyBtn.get(), "key shop", SoundId::kButton,
                     [] { Navigator::go(Destination::shop()); });
+    bindSoundButton();
+}
+
+void TopScene::bindSoundButton() {
+    auto button = soundBtn.lock();
+    if (!button) {
+        eng::log("TopScene: no button for sound");
+        return;
+    }
+    button->addTouchEndedListener([](eng::ui::Widget*) {
+        // Switched on, the tap is the first sound heard; switched off, the last: so this button
+        // plays its sound itself instead of through Tap::bind.
+        const bool on = !Sounds::isSoundOn();
+        if (!on) {
+            Sounds::playSE(SoundId::kButton);
+        }
+        Sounds::setSoundOn(on);
+        if (on) {
+            Sounds::playSE(SoundId::kButton);
+        }
+    });
+}
+
+void TopScene::showSoundSetting() {
+    auto button = soundBtn.lock();
+    if (!button) {
+        return;
+    }
+    const bool on = Sounds::isSoundOn();
+    button->loadTextures(on ? "top_btn_sound_on.png" : "top_btn_sound_off.png",
+                         on ? "top_btn_sound_on_down.png" : "top_btn_sound_off_down.png", "",
+                         eng::ui::Widget::TextureResType::PLIST);
 }
 
 // ---- react: what the player and the timers set off ----

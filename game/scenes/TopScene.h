@@ -23,8 +23,13 @@ private:
     // enough for the header to end where it ends on the design.
     void fitHeaderToWindow(eng::Node* logo, eng::Node* animation);
     void bindButtons();
+    // The sound button: a tap switches the sound setting; its face shows the setting, also
+    // when something else (the desktop's M key) switched it.
+    void bindSoundButton();
+    void showSoundSetting();
     // Every fourth launch or so, until the player has opened the store page once.
     void showReviewPrompt();
 
     eng::Weak<eng::Armature> butterfly;
+    eng::Weak<eng::ui::Button> soundBtn;
 };

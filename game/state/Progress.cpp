@@ -1,6 +1,7 @@
 #include "game/state/Progress.h"
 
 #include "engine/base/Log.h"
+#include "game/state/StoreCounter.h"
 #include "game/state/StoreKeys.h"
 
 using namespace StoreKeys;
@@ -95,7 +96,7 @@ bool Progress::buyLine(int line, int price) {
 }
 
 void Progress::addPoint() {
-    store_.setIntegerForKey(Point, points() + 1);
+    StoreCounter::addOne(store_, Point);
     store_.flush();
 }
 
@@ -107,7 +108,7 @@ bool Progress::rewardShare(int stage) {
     // The flag and its point are one group with one flush: a kill between two flushes would
     // either lose the point or pay it twice.
     store_.setBoolForKey(key, true);
-    store_.setIntegerForKey(Point, points() + 1);
+    StoreCounter::addOne(store_, Point);
     store_.flush();
     return true;
 }
@@ -117,7 +118,7 @@ bool Progress::rewardReview() {
         return false;
     }
     store_.setBoolForKey(GetReviewItem, true);
-    store_.setIntegerForKey(Point, points() + 1);
+    StoreCounter::addOne(store_, Point);
     store_.flush();
     return true;
 }

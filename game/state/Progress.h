@@ -50,6 +50,7 @@ public:
     // Line `line` bought for `price` points: false (and nothing written) when the points do not
     // reach.
     bool buyLine(int line, int price);
+    // The points are a counter that stops at the largest int (StoreCounter).
     // One point (a watched reward movie).
     void addPoint();
     // The first share of `stage` earns a point; false when it was earned already, or there is

@@ -60,6 +60,9 @@ std::optional<KeyInfo> schemaOf(const std::string& key) {
     if (key == LastPlayStage) {
         return KeyInfo{false, 1};
     }
+    if (key == SoundOn) {
+        return KeyInfo{true, 1};
+    }
     if (numbered(key, "stage_release_line", 0, 4) || numbered(key, "stage_clear", 1, 25) ||
         numbered(key, "sns_shared", 1, 25)) {
         return KeyInfo{true, 0};

@@ -27,6 +27,8 @@ inline constexpr const char* TutorialStage03End = "tutorial_stage03_end";
 inline constexpr const char* TutorialDetailEnd = "tutorial_detail_end";
 inline constexpr const char* TutorialTitleEnd = "tutorial_title_end";
 inline constexpr const char* TutorialKeystoreEnd = "tutorial_keystore_end";
+// The player's sound setting: music and effects on (the default) or off.
+inline constexpr const char* SoundOn = "sound_on";
 
 // "stage_release_line%d", line index 0..4.
 std::string stageReleaseLine(int lineIndex);

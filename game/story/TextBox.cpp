@@ -2,6 +2,7 @@
 
 #include "engine/media/ArmatureDataManager.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "engine/media/Utf.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Actions.h"
 #include "engine/scene/Director.h"
@@ -14,6 +15,7 @@
 #include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 #include "game/story/FontLabel.h"
+#include "game/story/TypingPace.h"
 
 namespace {
 
@@ -107,6 +109,7 @@ void TextBox::showText(const std::string& text) {
     auto label = makeLabel(text);
     area->addChild(label);
     const int length = label->getStringLength();
+    const std::vector<float> times = TypingPace::revealTimes(eng::utf8ToUtf16(label->getString()));
     for (int i = 0; i < length; ++i) {
         // A line break or a letter the font lacks keeps its slot but shows nothing; when it is
         // the last index, typing only ends with a touch.
@@ -118,7 +121,7 @@ void TextBox::showText(const std::string& text) {
         const bool last = i + 1 >= length;
         eng::Weak<eng::Sprite> weakLetter(letter);
         letter->runAction(
-            eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i) * kLetterStep),
+            eng::Sequence::create(eng::DelayTime::create(times[static_cast<size_t>(i)]),
                                   eng::CallFunc::create([this, weakLetter, last] {
                                       if (auto l = weakLetter.lock()) {
                                           l->setVisible(true);

@@ -17,13 +17,13 @@ public:
     static constexpr int kOverlayZ = 20;
     static constexpr int kNavigatorTag = 1120;
     static constexpr int kArrowTag = 1130;
-    static constexpr float kLetterStep = 0.1f;  // one letter per UTF-16 index
 
     explicit TextBox(eng::Node& layer) : layer_(layer) {}
 
     // Builds the overlay for scenario `scenarioNumber` (stories above 100 get a darker veil).
     void create(int scenarioNumber);
-    // Types `text` into the box, one letter per index at 0.1 s steps.
+    // Types `text` into the box, one UTF-16 index after the other at the pace of its script
+    // (TypingPace.h).
     void showText(const std::string& text);
     // The whole line at once; typing is over.
     void showTextAll(const std::string& text);

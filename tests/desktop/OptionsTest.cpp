@@ -56,6 +56,19 @@ TEST(OptionsTest, TheStoreToolTakesItsOwnWords) {
     EXPECT_EQ(o.store->value, "-4");
 }
 
+TEST(OptionsTest, TheCreditsTakeAPackOrNone) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(Options::parse({"--credits"}, o, error)) << error;
+    EXPECT_TRUE(o.credits);
+    EXPECT_EQ(o.assets, "");
+    ASSERT_TRUE(Options::parse({"--assets", "/p", "--credits"}, o, error)) << error;
+    EXPECT_TRUE(o.credits);
+    EXPECT_EQ(o.assets, "/p");
+    ASSERT_TRUE(Options::parse({"--headless"}, o, error));
+    EXPECT_FALSE(o.credits);
+}
+
 TEST(OptionsTest, BadCommandLinesAreRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;
@@ -76,6 +89,8 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {{"--video-ready", "maybe"}, "--video-ready wants yes or no, got 'maybe'"},
         {{"--monkey", "lots"}, "--monkey wants a count from 0 to 1000000, got 'lots'"},
         {{"--assets", ""}, "--assets needs a value"},
+        {{"--credits", "--headless"}, "--credits goes with --assets only, not with --headless"},
+        {{"--start", "top", "--credits"}, "--credits goes with --assets only, not with --start"},
         {{"store", "d", "set", "point", "+3"},
          "store set: VALUE must be true, false or an integer, got '+3'"},
     };

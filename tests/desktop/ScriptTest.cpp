@@ -45,6 +45,7 @@ TEST(ScriptTest, GoodLinesParseIntoTheirCommandAndArguments) {
         {R"(host notification-opened {"id": 3})", "host notification-opened", {R"({"id": 3})"}},
         {"background", "background", {}},
         {"foreground", "foreground", {}},
+        {"key escape", "key", {"escape"}},
         {"screenshot out/my shot.png", "screenshot", {"out/my shot.png"}},
         {"dump tree.json", "dump", {"tree.json"}},
         {"quit", "quit", {}},

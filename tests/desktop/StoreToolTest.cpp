@@ -75,6 +75,8 @@ TEST(StoreToolTest, BadRequestsAreRefusedWithExitTwo) {
     };
     const Case cases[] = {
         {{dir, "set", "pointt", "3"}, "'pointt' is not a key the game keeps"},
+        {{dir, "get", "pointt"}, "'pointt' is not a key the game keeps"},
+        {{dir, "get", "stage_clear26"}, "'stage_clear26' is not a key the game keeps"},
         {{dir, "set", "point", "true"}, "'point' holds an integer, got 'true'"},
         {{dir, "set", "tutorial_end", "1"}, "'tutorial_end' holds true or false, got '1'"},
         {{dir, "set", "point", "many"}, "VALUE must be true, false or an integer, got 'many'"},
@@ -87,6 +89,7 @@ TEST(StoreToolTest, BadRequestsAreRefusedWithExitTwo) {
         const ToolResult result = tool(c.args);
         EXPECT_EQ(result.status, 2) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "") << c.message;
     }
     EXPECT_FALSE(std::filesystem::exists(data.file("progress.sqlite")));
 }

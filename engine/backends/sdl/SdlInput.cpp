@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/AudioEngine.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 
@@ -103,6 +104,11 @@ void SdlInput::translate(const SDL_Event& event, std::vector<InputEvent>& out) {
         case SDL_FINGERUP:
             translateFinger(event.tfinger, out);
             return;
+        case SDL_KEYDOWN:
+            if (ourWindow(event.key.windowID)) {
+                translateKey(event.key, out);
+            }
+            return;
         case SDL_WINDOWEVENT:
             if (ourWindow(event.window.windowID)) {
                 translateWindowEvent(event.window, out);
@@ -125,6 +131,28 @@ void SdlInput::translate(const SDL_Event& event, std::vector<InputEvent>& out) {
         default:
             return;
     }
+}
+
+void SdlInput::translateKey(const SDL_KeyboardEvent& event, std::vector<InputEvent>& out) {
+    if (event.repeat != 0) {
+        return;  // a held key is one press
+    }
+    InputEvent press = signal(InputEvent::Type::KeyPressed);
+    switch (event.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            press.key = Key::Back;
+            break;
+        case SDLK_F11:
+            press.key = Key::F11;
+            break;
+        case SDLK_m:
+            press.key = Key::M;
+            break;
+        default:
+            return;
+    }
+    out.push_back(press);
 }
 
 void SdlInput::translateFinger(const SDL_TouchFingerEvent& event, std::vector<InputEvent>& out) {
@@ -208,18 +236,35 @@ void SdlInput::deliver(const InputEvent& event, Director& director, Application*
             return;
         case InputEvent::Type::EnterBackground:
             if (app != nullptr && app->isLaunched()) {
-                app->enterBackground();
+                sendToBackground(*app);
             }
             return;
         case InputEvent::Type::EnterForeground:
             if (app != nullptr && app->isLaunched()) {
-                app->enterForeground();
+                bringToForeground(*app);
             }
             return;
         case InputEvent::Type::Quit:
         case InputEvent::Type::Resized:
         case InputEvent::Type::RendererReset:
+        case InputEvent::Type::KeyPressed:
             return;
+    }
+}
+
+void SdlInput::sendToBackground(Application& app) {
+    const bool wasAway = app.isInBackground();
+    app.enterBackground();
+    if (!wasAway && app.isInBackground()) {
+        AudioEngine::shared()->pauseAll();
+    }
+}
+
+void SdlInput::bringToForeground(Application& app) {
+    const bool wasAway = app.isInBackground();
+    app.enterForeground();
+    if (wasAway && !app.isInBackground()) {
+        AudioEngine::shared()->resumeAll();
     }
 }
 

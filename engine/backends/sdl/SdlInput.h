@@ -1,6 +1,6 @@
 // Turns SDL's events into the game's: the mouse and fingers into touches in drawable pixels,
-// focus and minimising into background/foreground, closing into quit. It needs no window, so
-// tests feed it hand-made events.
+// focus and minimising into background/foreground, closing into quit, and the few keys a host
+// gives a meaning into key presses. It needs no window, so tests feed it hand-made events.
 #pragma once
 
 #include <SDL_events.h>
@@ -16,6 +16,13 @@ namespace eng {
 class Application;
 class Director;
 
+// The keys a host may act on. What each does is the host's choice, not the engine's.
+enum class Key {
+    Back,  // Escape on a keyboard, the back button of a phone or a remote
+    F11,
+    M,
+};
+
 struct InputEvent {
     enum class Type {
         TouchBegan,
@@ -29,10 +36,13 @@ struct InputEvent {
         Resized,
         // The graphics device lost its textures: upload them again.
         RendererReset,
+        // A key went down (held keys repeat nothing).
+        KeyPressed,
     };
     Type type = Type::Quit;
     int touchId = 0;
-    Vec2 pixel;  // drawable pixels, top-left origin, y down (touches only)
+    Vec2 pixel;           // drawable pixels, top-left origin, y down (touches only)
+    Key key = Key::Back;  // KeyPressed only
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -55,9 +65,14 @@ public:
     size_t getActiveTouchCount() const;
 
     // Hands a touch to the director, or background/foreground to the app (dropped when there
-    // is no app or it has not launched yet). Quit, Resized and RendererReset belong to the
-    // window and are ignored here.
+    // is no app or it has not launched yet). Quit, Resized, RendererReset and KeyPressed belong
+    // to the window and are ignored here.
     static void deliver(const InputEvent& event, Director& director, Application* app);
+    // What a host does when the app goes out of sight and comes back, as a phone's host does:
+    // the app hears it, and all sound pauses until it is back. Only real changes of a launched
+    // app count, so a second "background" pauses nothing twice.
+    static void sendToBackground(Application& app);
+    static void bringToForeground(Application& app);
 
 private:
     struct Finger {
@@ -69,6 +84,7 @@ private:
 
     void translateWindowEvent(const SDL_WindowEvent& event, std::vector<InputEvent>& out);
     void translateFinger(const SDL_TouchFingerEvent& event, std::vector<InputEvent>& out);
+    static void translateKey(const SDL_KeyboardEvent& event, std::vector<InputEvent>& out);
     bool ourWindow(uint32_t windowId) const { return windowId_ == 0 || windowId == windowId_; }
     Vec2 mouseToPixels(int x, int y) const;
     int lowestFreeFingerId() const;

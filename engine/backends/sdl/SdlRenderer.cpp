@@ -96,7 +96,11 @@ SdlRenderer::~SdlRenderer() {
 Size SdlRenderer::getOutputSize() const {
     int w = 0;
     int h = 0;
-    if (sdl_ == nullptr || SDL_GetRendererOutputSize(sdl_, &w, &h) != 0) {
+    if (sdl_ == nullptr) {
+        return Size();
+    }
+    SDL_RenderGetLogicalSize(sdl_, &w, &h);
+    if ((w <= 0 || h <= 0) && SDL_GetRendererOutputSize(sdl_, &w, &h) != 0) {
         return Size();
     }
     return Size(static_cast<float>(w), static_cast<float>(h));
@@ -452,15 +456,27 @@ void SdlRenderer::releaseAllTextures() {
 }
 
 bool SdlRenderer::readPixels(Image& out) const {
-    const Size size = getOutputSize();
-    const int w = static_cast<int>(size.width);
-    const int h = static_cast<int>(size.height);
-    if (w <= 0 || h <= 0) {
+    int w = 0;
+    int h = 0;
+    if (sdl_ == nullptr || SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) {
         log("SdlRenderer: nothing to read back (no target)");
         return false;
     }
+    // With a logical size SDL reads only the scaled picture, in its units: read every pixel
+    // of the target instead, bars included, as the screen shows them.
+    int logicalW = 0;
+    int logicalH = 0;
+    SDL_RenderGetLogicalSize(sdl_, &logicalW, &logicalH);
+    if (logicalW > 0 && logicalH > 0) {
+        SDL_RenderSetLogicalSize(sdl_, 0, 0);
+    }
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+    const bool read =
+        SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0;
+    if (logicalW > 0 && logicalH > 0) {
+        SDL_RenderSetLogicalSize(sdl_, logicalW, logicalH);
+    }
+    if (!read) {
         log("SdlRenderer: reading the frame back failed: %s", SDL_GetError());
         return false;
     }

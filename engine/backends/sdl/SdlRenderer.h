@@ -42,7 +42,8 @@ public:
     void endFrame() override;
 
     SDL_Renderer* getSdlRenderer() const { return sdl_; }
-    // The target's size in pixels (a window's drawable size, not its size in points).
+    // The target's size in pixels (a window's drawable size, not its size in points); with a
+    // logical size set (a fullscreen window keeping its frame) that size, which SDL scales up.
     Size getOutputSize() const;
     // Frames completed since creation. A window presents only when this moved, so a stopped
     // director leaves the last picture up instead of an undefined back buffer.

@@ -27,6 +27,60 @@ void SdlWindow::setTitle(const std::string& title) {
     }
 }
 
+void SdlWindow::setIconFile(const std::string& path) {
+    iconFile_ = path;
+    applyIcon();
+}
+
+void SdlWindow::applyIcon() {
+    if (window_ == nullptr || iconFile_.empty()) {
+        return;
+    }
+    Image image;
+    std::string fault;
+    if (!image.decodeFile(iconFile_, Image::Channels::Rgba, fault)) {
+        log("SdlWindow: the icon does not load (%s); the window keeps its icon", fault.c_str());
+        return;
+    }
+    // The pixels are R, G, B, A bytes in memory order whatever the machine's byte order.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.rgba().data()), image.getWidth(), image.getHeight(), 32,
+        image.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        log("SdlWindow: cannot use the icon %s (%s)", iconFile_.c_str(), SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool SdlWindow::setFullscreen(bool fullscreen) {
+    if (window_ == nullptr) {
+        return false;
+    }
+    if (fullscreen == fullscreen_) {
+        return true;
+    }
+    // The game keeps the frame it had in the window: the renderer scales that picture up to
+    // the display, with black bars where the shapes differ, so no scene is laid out again
+    // and a portrait game stays whole on a landscape screen.
+    const Size frame = drawable_;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("SdlWindow: cannot %s fullscreen (%s)", fullscreen ? "go" : "leave", SDL_GetError());
+        return false;
+    }
+    fullscreen_ = fullscreen;
+    SDL_Renderer* sdl = renderer_->getSdlRenderer();
+    if (fullscreen) {
+        SDL_RenderSetLogicalSize(sdl, static_cast<int>(frame.width),
+                                 static_cast<int>(frame.height));
+    } else {
+        SDL_RenderSetLogicalSize(sdl, 0, 0);
+    }
+    refreshViewMetrics();
+    return true;
+}
+
 void SdlWindow::setWindowSize(int widthPoints, int heightPoints) {
     if (widthPoints == 0 && heightPoints == 0) {
         requestedWidth_ = 0;
@@ -147,6 +201,8 @@ bool SdlWindow::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+    fullscreen_ = false;
+    applyIcon();
 
     SDL_Renderer* sdl =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -200,6 +256,7 @@ void SdlWindow::close() {
     windowPoints_ = Size();
     drawable_ = Size();
     vsync_ = false;
+    fullscreen_ = false;
 }
 
 void SdlWindow::refreshViewMetrics() {
@@ -211,7 +268,9 @@ void SdlWindow::refreshViewMetrics() {
     SDL_GetWindowSize(window_, &w, &h);
     windowPoints_ = Size(static_cast<float>(w), static_cast<float>(h));
     drawable_ = renderer_->getOutputSize();
-    input_.setViewMetrics(windowPoints_, drawable_);
+    // Fullscreen keeps the window's frame as SDL's logical size: SDL scales the picture and
+    // already hands the mouse over in those units.
+    input_.setViewMetrics(fullscreen_ ? drawable_ : windowPoints_, drawable_);
     // A minimised window can measure 0 x 0; the director keeps its last frame then.
     Director* director = Director::getInstance();
     if (drawable_.width > 0 && drawable_.height > 0 && !(drawable_ == director->getFrameSize())) {
@@ -234,6 +293,11 @@ void SdlWindow::handle(const InputEvent& event) {
         case InputEvent::Type::RendererReset:
             if (renderer_) {
                 renderer_->releaseAllTextures();
+            }
+            return;
+        case InputEvent::Type::KeyPressed:
+            if (keyListener_) {
+                keyListener_(event.key);
             }
             return;
         default:

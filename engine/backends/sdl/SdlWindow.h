@@ -6,6 +6,7 @@
 #include <SDL_video.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,20 @@ public:
     // The shape a window that fits the display takes; the design's unless the host wants room
     // of its own beside the game (a strip for its banner). Takes effect at the next fitting.
     void setDefaultShape(const Size& shape);
+
+    // The window's icon: a PNG (or JPEG) path, used as it is. Applied when the window opens, or
+    // at once on an open one; a file that does not decode is logged and the icon stays as it was.
+    void setIconFile(const std::string& path);
+
+    // Fullscreen on the window's display (at the desktop's resolution) or back to the window it
+    // was. The director keeps the frame the window had: the renderer scales that picture to the
+    // display with black bars (SDL's logical size), and the mouse is mapped back to it. False,
+    // with a log line, when SDL cannot switch, and on a closed window.
+    bool setFullscreen(bool fullscreen);
+    bool isFullscreen() const { return fullscreen_; }
+
+    // Who hears the key presses; the window itself gives no key a meaning.
+    void setKeyListener(std::function<void(Key)> listener) { keyListener_ = std::move(listener); }
 
     // Makes the window and its renderer, hands the drawable size to the director as its frame,
     // records the view and installs the renderer. False, with one log line and nothing left
@@ -97,6 +112,7 @@ private:
     void showStats(bool presented, uint64_t now, double frequency);
     void handle(const InputEvent& event);
     Application* application() const;
+    void applyIcon();
 
     std::string title_ = kDefaultTitle;
     int requestedWidth_ = 0;
@@ -113,6 +129,9 @@ private:
     SdlInput input_;
     std::vector<InputEvent> pending_;
     Application* app_ = nullptr;
+    std::function<void(Key)> keyListener_;
+    std::string iconFile_;
+    bool fullscreen_ = false;
     bool quit_ = false;
     uint64_t lastFrameCounter_ = 0;
     uint64_t presentedFrames_ = 0;

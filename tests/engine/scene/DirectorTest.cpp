@@ -314,6 +314,7 @@ public:
         calls.push_back("foreground");
         Director::getInstance()->startAnimation();
     }
+    void applicationDidPressBack() override { calls.push_back("back"); }
     Hooks calls;
 
 private:
@@ -337,6 +338,18 @@ TEST_F(DirectorTest, ApplicationPassesOnOnlyRealLifecycleChanges) {
     app.enterForeground();
     EXPECT_TRUE(director().isAnimating());
     EXPECT_EQ(app.calls, (Hooks{"launch", "background", "foreground"}));
+}
+
+TEST_F(DirectorTest, TheBackButtonReachesOnlyARunningAppInFront) {
+    TestApp app;
+    app.pressBack();  // not launched yet
+    ASSERT_TRUE(app.launch());
+    app.pressBack();
+    app.enterBackground();
+    app.pressBack();  // out of sight
+    app.enterForeground();
+    app.pressBack();
+    EXPECT_EQ(app.calls, (Hooks{"launch", "back", "background", "foreground", "back"}));
 }
 
 TEST_F(DirectorTest, ApplicationHasOneInstance) {

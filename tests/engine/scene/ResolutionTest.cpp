@@ -184,6 +184,10 @@ TEST_F(ResolutionTest, ConvertToGLMapsWindowPixelsToDesignUnits) {
         Vec2 p = director().convertToGL(c.pixel);
         EXPECT_NEAR(p.x, c.design.x, 0.02f);
         EXPECT_NEAR(p.y, c.design.y, 0.02f);
+        // And back: the pixel a touch at that design point comes in as.
+        Vec2 back = director().convertToUI(c.design);
+        EXPECT_NEAR(back.x, c.pixel.x, 0.02f);
+        EXPECT_NEAR(back.y, c.pixel.y, 0.02f);
     }
 }
 

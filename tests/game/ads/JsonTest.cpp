@@ -89,6 +89,7 @@ TEST(Json, IntValueTruncatesAndSaturates) {
 TEST(Json, RefusesWhatIsNotOneJsonValue) {
     const std::string deep(Json::kMaxDepth + 1, '[');
     const std::string tooLong = "\"" + std::string(Json::kMaxTextBytes, 'x') + "\"";
+    const std::string nul(1, '\0');
     struct Case {
         std::string text;
         const char* why;  // a part of the error
@@ -97,6 +98,11 @@ TEST(Json, RefusesWhatIsNotOneJsonValue) {
         {"", "parse error"},
         {"{\"status\": 200,", "parse error"},
         {"{\"status\": 200} trailing", "parse error"},
+        // A NUL ends nothing: what follows it is trailing garbage like any other.
+        {R"({"status": 200})" + nul + "trailing", "a NUL byte"},
+        {R"({"status": 200})" + nul, "a NUL byte"},
+        {R"({"status": "2)" + nul + R"("})", "a NUL byte"},
+        {nul + R"({"status": 200})", "parse error at byte 1"},
         {"{'status': 200}", "parse error"},
         {"[1, 2,]", "parse error"},
         {"\"\xff\xfe\"", "parse error"},  // not UTF-8

@@ -154,6 +154,13 @@ TEST_F(OrvexTest, EachReplyEndsInItsResultAndStoresWhatItMay) {
          "Orvex:新規バージョンを追加しました"},
         {"broken body", reply(R"({"status": 200, "3": [)"), 600, nothing,
          "Orvex:jsonのパースor取得に失敗しました"},
+        {"broken body says why", reply(R"({"status": 200, "3": [)"), 600, nothing,
+         "Orvex:the reply is not JSON: [json.exception.parse_error.101] parse error at line 1, "
+         "column 23: syntax error while parsing value - unexpected end of input"},
+        // Refused like any other trailing garbage, not cut short at the NUL.
+        {"a NUL and garbage after the reply",
+         reply(withStatus(kTwoEntries, "200") + std::string(1, '\0') + "garbage"), 600, nothing,
+         "Orvex:the reply is not JSON: parse error at byte 219: a NUL byte"},
         {"empty body", reply(""), 600, nothing, "Orvex:jsonのパースor取得に失敗しました"},
         {"no status", reply(R"({"3": [{"ad_network_id": "1", "frequency": "50"}]})"), 600, nothing,
          "Orvex:jsonのパースor取得に失敗しました"},

@@ -31,6 +31,24 @@ TEST(CommandLineTest, BadCommandLinesExitWithTwoAndSayWhy) {
     }
 }
 
+TEST(CommandLineTest, AnAdConfigurationThatCannotBeReadChangesNothingOnDisk) {
+    AhaRun aha;
+    std::filesystem::create_directories(aha.scratch("folder.json"));
+    const std::string data = aha.scratch("new-data");
+    const std::string events = aha.scratch("events.jsonl");
+    for (const std::string& file : {aha.scratch("missing.json"), aha.scratch("folder.json")}) {
+        const AhaResult result = aha.run({"--headless", "--data", data, "--events", events,
+                                          "--script", "-", "--ad-service", file});
+        EXPECT_EQ(result.exitCode, 2) << file << "\n" << result.describe();
+        EXPECT_NE(result.err.find("aha: cannot read the ad configuration " + file),
+                  std::string::npos)
+            << result.err;
+        // Neither the data directory (nor a store in it) nor the event log was made.
+        EXPECT_FALSE(std::filesystem::exists(data)) << file;
+        EXPECT_FALSE(std::filesystem::exists(events)) << file;
+    }
+}
+
 TEST(CommandLineTest, ABadScriptIsRefusedBeforeTheGameStartsWithItsLineNumber) {
     AhaRun aha;
     const AhaResult result = aha.play("# a test\nwait 1\n\ntap-cell 0\nwait 2\n");
@@ -40,6 +58,28 @@ TEST(CommandLineTest, ABadScriptIsRefusedBeforeTheGameStartsWithItsLineNumber) {
         << result.err;
     // Nothing ran: not a single event.
     EXPECT_TRUE(result.events.empty()) << result.describe();
+}
+
+// What a newcomer reads first: what may be done with the game, and the notices the libraries
+// ask for, from the pack that plays.
+TEST(CommandLineTest, CreditsPrintTheLicencesThePackShips) {
+    if (!AhaRun::packAvailable()) {
+        GTEST_SKIP() << "no baked pack at " << AhaRun::packDir();
+    }
+    AhaRun aha;
+    const AhaResult result = aha.run({"--credits", "--assets", AhaRun::packDir()});
+    ASSERT_EQ(result.exitCode, 0) << result.describe();
+    for (const char* text :
+         {"Copyright (c) 2027 the Aha Photo developers, under the MIT License",
+          "This software is based in part on the work of the Independent JPEG Group.",
+          "Portions of this software are copyright (c) 2022 The FreeType Project",
+          "Motoya L Maruberi", "| 13 | Kleiber (nuthatch) | Lukas Baubkus | CC BY-SA 3.0 |",
+          "==== licenses/MIT.txt ====", "==== licenses/GPL-2.txt ====",
+          "==== licenses/LGPL-3.txt ====", "==== licenses/CC-BY-SA-3.0.txt ====",
+          "==== licenses/CC-BY-4.0.txt ====", "==== licenses/Apache-2.0.txt ====",
+          "==== licenses/libcurl4.txt ====", "Attribution-ShareAlike 3.0 Unported"}) {
+        EXPECT_NE(result.out.find(text), std::string::npos) << text;
+    }
 }
 
 TEST(CommandLineTest, HelpPrintsTheUsage) {

@@ -3,6 +3,8 @@
 // fetched from the loopback service, the menu music, the banner and the screen view.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "AhaRun.h"
@@ -71,6 +73,39 @@ TEST_F(FirstStartTest, ASecondStartCountsAgain) {
     ASSERT_EQ(play("wait 0.1\n").exitCode, 0);
     const AhaResult second = play("wait 0.1\nexpect store launching_count 2\n");
     EXPECT_EQ(second.exitCode, 0) << second.describe();
+}
+
+// A count stored at the largest int, or above it (a damaged file: it loads as the largest), is
+// kept, not wrapped, and the game starts from such a file every time.
+TEST_F(FirstStartTest, ALaunchCountAtItsLargestStaysThereStartAfterStart) {
+    const char* const stored[] = {"2147483647", "99999999999"};
+    for (const char* count : stored) {
+        SCOPED_TRACE(count);
+        AhaRun run;
+        std::ofstream(run.scratch("ads.json")) << kAdConfig;
+        ASSERT_EQ(run.store({"set", "launching_count", "1"}).exitCode, 0);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((run.dataDir() / "progress.sqlite").c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            std::string("UPDATE kv SET value = ") + count + " WHERE key = 'launching_count'";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        for (int start = 1; start <= 2; ++start) {
+            const AhaResult r = run.play("wait 0.1\nexpect store launching_count 2147483647\n",
+                                         {"--ad-service", run.scratch("ads.json")});
+            ASSERT_EQ(r.exitCode, 0) << "start " << start << "\n" << r.describe();
+            bool said = false;
+            for (const auto& line : r.ofKind("log")) {
+                said = said || line.value("text", "")
+                                       .find(
+                                           "store: launching_count is at its "
+                                           "largest value") != std::string::npos;
+            }
+            EXPECT_TRUE(said) << r.describe();
+        }
+        EXPECT_EQ(run.store({"get", "launching_count"}).out, "2147483647\n");
+    }
 }
 
 TEST_F(FirstStartTest, TheAdConfigurationComesFromTheLoopbackService) {

@@ -1,7 +1,11 @@
 // Sharing, the review, the reward notice and the movie offer on a plain game layer.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "StoryFixture.h"
+#include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
@@ -179,6 +183,44 @@ TEST_F(SharingTest, EveryWatchedMoviePaysAPointAndBringsTheMusicBack) {
     EXPECT_EQ(hostCalls("trackEvent").size(), 2u);
     seconds(1.1f);
     EXPECT_EQ(modalsShown(), 2);
+}
+
+// A point is never paid past the largest int: the count would wrap round to a negative one
+// and no door could be bought again.
+TEST_F(SharingTest, ARewardAtTheLargestPointsKeepsThemThereAndSaysSo) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    boot();
+    struct Case {
+        const char* reward;
+        std::function<void()> pay;
+    };
+    const Case cases[] = {
+        {"the movie",
+         [] { eng::NotificationCenter::getInstance()->postNotification("movie_show"); }},
+        {"a stage's first share",
+         [] {
+             GameManager::getInstance()->stage = 4;
+             Sharing::postShareCallBack();
+         }},
+        {"the review",
+         [this] {
+             layer->createReviewDialog();
+             seconds(0.2f);
+             tapWidget("btnShare");
+         }},
+    };
+    for (const Case& c : cases) {
+        store()->setIntegerForKey("point", kMost);
+        eng::LogCapture log;
+        c.pay();
+        EXPECT_EQ(store()->getIntegerForKey("point"), kMost) << c.reward;
+        EXPECT_TRUE(log.contains("store: point is at its largest value (2147483647)")) << c.reward;
+    }
+    // And so it stays on disk, with the flags each reward sets beside it.
+    eng::Store::destroyInstance();
+    EXPECT_EQ(store()->getIntegerForKey("point"), kMost);
+    EXPECT_TRUE(store()->getBoolForKey("sns_shared4"));
+    EXPECT_TRUE(store()->getBoolForKey("get_review_item"));
 }
 
 TEST_F(SharingTest, DuringAFadeOnlyTheIncomingLayerIsPaid) {

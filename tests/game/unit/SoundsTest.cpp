@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
 #include "game/audio/Sounds.h"
 
 namespace {
@@ -93,6 +95,59 @@ TEST_F(SoundsTest, EveryPlayLogsTheFullPath) {
     Sounds::playSE(20);
     EXPECT_TRUE(log.contains("play:/"));
     EXPECT_TRUE(log.contains("sounds/se_tap.wav"));
+}
+
+// The sound setting: off silences at once and every later play, on brings back the music the
+// scene asked for meanwhile; the store keeps it, flushed.
+TEST_F(SoundsTest, SoundOffSilencesEveryPlayUntilItIsOnAgain) {
+    int posted = 0;
+    eng::NotificationCenter::getInstance()->addObserver(this, Sounds::kSettingChanged,
+                                                        [&posted] { ++posted; });
+    EXPECT_TRUE(Sounds::isSoundOn());
+    Sounds::playBgm(2, true);
+    Sounds::playSE(31, true);
+    audio.clear();
+
+    eng::LogCapture log;
+    Sounds::setSoundOn(false);
+    EXPECT_TRUE(log.contains("Sounds: sound off"));
+    EXPECT_FALSE(Sounds::isPlayBgm());
+    EXPECT_EQ(audio.playingEffectCount(), 0u);
+    EXPECT_FALSE(store()->getBoolForKey("sound_on", true));
+    EXPECT_FALSE(
+        eng::Store::open(eng::FileUtils::getInstance()->getWritablePath() + "progress.sqlite")
+            ->getBoolForKey("sound_on", true))
+        << "the setting reaches the file at once";
+    EXPECT_EQ(posted, 1);
+
+    audio.clear();
+    Sounds::playSE(20);
+    Sounds::playBgm(1, true);  // the next scene's music, asked for while off
+    EXPECT_EQ(countOf(Kind::PlayEffect), 0);
+    EXPECT_EQ(countOf(Kind::PlayMusic), 0);
+    EXPECT_FALSE(store()->hasKey("20"));
+    Sounds::setSoundOn(false);  // no change: nothing written, nothing posted
+    EXPECT_EQ(posted, 1);
+
+    Sounds::setSoundOn(true);
+    EXPECT_TRUE(store()->getBoolForKey("sound_on", false));
+    EXPECT_NE(audio.currentMusic().find("sounds/bgm_stage.wav"), std::string::npos)
+        << audio.currentMusic();
+    EXPECT_EQ(store()->getIntegerForKey("play_bgm_id"), 1);
+    Sounds::playSE(20);
+    EXPECT_EQ(countOf(Kind::PlayEffect), 1);
+    EXPECT_EQ(posted, 2);
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+TEST_F(SoundsTest, MusicStoppedWhileSoundIsOffStaysStoppedWhenItComesBack) {
+    Sounds::setSoundOn(false);
+    Sounds::playBgm(2, true);
+    Sounds::stopBgm();
+    audio.clear();
+    Sounds::toggleSound();
+    EXPECT_TRUE(Sounds::isSoundOn());
+    EXPECT_EQ(countOf(Kind::PlayMusic), 0);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ protected:
     int arrowOpacity() { return layer->scenario().textBox().arrow()->getOpacity(); }
 };
 
-TEST_F(StoryTest, LettersAppearOnePerIndexAtATenthOfASecond) {
+TEST_F(StoryTest, LatinLettersAppearOnePerIndexAtAThirtiethOfASecond) {
     boot();
     eng::ValueMap lines;
     lines["1"] = eng::Value(line("Aha", true));
@@ -58,13 +58,31 @@ TEST_F(StoryTest, LettersAppearOnePerIndexAtATenthOfASecond) {
     EXPECT_EQ(arrowOpacity(), 0);
     frames(1);  // t = 0: the first letter
     EXPECT_EQ(shown(), "100");
-    frames(6);  // t = 0.1
+    frames(2);  // t = 1/30
     EXPECT_EQ(shown(), "110");
     EXPECT_TRUE(typing());
-    frames(6);  // t = 0.2: the last one ends typing
+    frames(2);  // t = 2/30: the last one ends typing
     EXPECT_EQ(shown(), "111");
     EXPECT_FALSE(typing());
     EXPECT_EQ(arrowOpacity(), 255);
+}
+
+TEST_F(StoryTest, WideCharactersKeepATenthOfASecondEach) {
+    boot();
+    eng::ValueMap lines;
+    // Two ideographs the font lacks (no letter, but their slots), then a letter.
+    lines["1"] =
+        eng::Value(line("\xE6\x97\xA5\xE6\x9C\xAC"
+                        "A",
+                        true));
+    putScenario(50, lines);
+    layer->startCommentary(50);
+    frames(11);  // 11/60 s: the letter waits for two tenths
+    EXPECT_EQ(shown(), "--0");
+    EXPECT_TRUE(typing());
+    frames(1);  // 0.2 s
+    EXPECT_EQ(shown(), "--1");
+    EXPECT_FALSE(typing());
 }
 
 TEST_F(StoryTest, ALineBreakTakesASlotAndStartsALineLower) {
@@ -73,9 +91,9 @@ TEST_F(StoryTest, ALineBreakTakesASlotAndStartsALineLower) {
     lines["1"] = eng::Value(line("A\nB", true));
     putScenario(50, lines);
     layer->startCommentary(50);
-    frames(1 + 6);
+    frames(1 + 2);
     EXPECT_EQ(shown(), "1-0");
-    frames(6);
+    frames(2);
     EXPECT_EQ(shown(), "1-1");
     eng::Label* l = label();
     EXPECT_NEAR(l->getLetter(0)->getPositionY() - l->getLetter(2)->getPositionY(), 35.0f, 0.01f);

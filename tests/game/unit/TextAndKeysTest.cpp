@@ -40,6 +40,7 @@ TEST(StoreKeysTest, TheSchemaKnowsEveryKeyAndItsDefault) {
         {"play_bgm_id", true, false, 0},
         {"show_ending", true, true, 0},
         {"tutorial_keystore_end", true, true, 0},
+        {"sound_on", true, true, 1},
         {"stage_release_line0", true, true, 0},
         {"stage_release_line4", true, true, 0},
         {"stage_release_line5", false, false, 0},

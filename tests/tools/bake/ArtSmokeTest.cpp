@@ -3,7 +3,7 @@
 // at a usual size when none does, then at a sliver. Each draws without a cairo fault or a parameter
 // error, leaves something on the picture, and draws the same pixels twice (the pack must bake the
 // same every time).
-#include "tools/bake/lib/ArtRegistry.h"
+#include "tools/bake/lib/BuiltinArt.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <vector>
 
 using eng::bake::ArtParams;
-using eng::bake::ArtRegistry;
+using eng::bake::builtinArt;
 
 namespace {
 
@@ -86,7 +86,7 @@ Drawn draw(const std::string& name, int width, int height, const nlohmann::json&
     const ArtParams params(width, height, values, kAssets);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
-    (*ArtRegistry::builtin().find(name))(cr, params);
+    (*builtinArt().find(name))(cr, params);
     out.status = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -105,7 +105,7 @@ Drawn draw(const std::string& name, int width, int height, const nlohmann::json&
 }  // namespace
 
 TEST(ArtSmoke, EveryRoutineDrawsWithoutAFault) {
-    const std::vector<std::string> names = ArtRegistry::builtin().names();
+    const std::vector<std::string> names = builtinArt().names();
     ASSERT_FALSE(names.empty());
     const std::map<std::string, Use> uses = usesInTheManifests();
     ASSERT_FALSE(uses.empty()) << "no sheet manifests under " << kAssets;

@@ -55,9 +55,11 @@ const char* const kPlan = R"({
 
 // A white disc of radius r on the corner (128, 96) of cells 12, 13, 22 and 23 of the 640 x 480
 // picture: a quarter in each when it is large, too small to be fair when it is tiny.
-std::string recipe(int radius, const std::string& photo = "field") {
+std::string recipe(int radius, const std::string& photo = "field",
+                   const std::string& color = "255, 255, 255") {
     return R"({"photo": ")" + photo + R"(", "crop": [0, 0, 800, 600], "time": 9,
-      "edits": [{"op": "tint", "color": [255, 255, 255], "amount": 1,
+      "edits": [{"op": "tint", "color": [)" +
+           color + R"(], "amount": 1,
                  "mask": {"ellipse": [128, 96, )" +
            std::to_string(radius) + ", " + std::to_string(radius) + R"(], "feather": 2}}],
       "story": ["A field.", {"contents": "With a sound.", "playSeId": 36}, "The end."]})";
@@ -267,6 +269,12 @@ TEST_F(StageStepTest, FaultsNameTheRecipeAndWriteNothing) {
              writeFile(t.src_ / "stages/stages.json", plan);
          },
          {"stages/stages.json", "shimmer"}},
+        // Redder and less green by the same light: a deuteranope sees one colour.
+        {"change only a full-colour eye sees",
+         [](StageStepTest& t) {
+             writeFile(t.src_ / "stages/02.json", recipe(36, "field", "90, 46, 52"));
+         },
+         {"stages/02.json", "red-green colour-blind", "brightness"}},
         {"answer written by hand",
          [](StageStepTest& t) {
              std::string s = kSettings;

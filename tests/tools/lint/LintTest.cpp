@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "tools/lint/lib/CreditsCheck.h"
 #include "tools/lint/lib/Linter.h"
 #include "tools/lint/lib/PrintfCheck.h"
 #include "tools/lint/lib/Requirements.h"
@@ -252,6 +253,24 @@ TEST_F(LintPack, NamesEachFaultWithPathAndWhy) {
          },
          "aha-lint: settings.plist: the last line of scenario 1 lacks finished = true, so it "
          "never ends (the navigator's tutorials and stage stories)"},
+        {"tutorials over their page budget",
+         [](const fs::path& p) {
+             replaceIn(p / "settings.plist", "<key>scenario</key>\n    <dict>",
+                       "<key>scenario</key>\n    <dict><key>2</key><dict><key>1</key><dict>"
+                       "<key>contents</key><string>Hi</string></dict><key>2</key><dict>"
+                       "<key>playSeId</key><integer>34</integer></dict><key>3</key><dict>"
+                       "<key>contents</key><string>Go</string><key>finished</key><true/>"
+                       "</dict></dict>");
+         },
+         "aha-lint: settings.plist: scenarios 1, 2 hold 4 pages (2 + 2), more than the 3 a new "
+         "player should read in a row (the first play)"},
+        {"the navigator in a tutorial that asks where the change is",
+         [](const fs::path& p) {
+             replaceIn(p / "settings.plist", "<string>Go</string>",
+                       "<string>Go</string><key>navi</key><dict><key>position</key>"
+                       "<integer>1</integer></dict>");
+         },
+         "aha-lint: settings.plist: entry scenario/1/2 brings the navigator in (it asks where)"},
     };
     for (const BrokenPack& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +316,11 @@ TEST(LintRequirements, ShapeFaultsNameTheirPlace) {
         {R"({"groups": [{"feature": "A", "texts": [{"layout": "a.json", "panel": "p",
              "settings": ["x"], "font": "f.fnt", "align": "middle", "why": "w"}]}]})",
          "unknown 'align' \"middle\""},
+        {R"({"tutorials": {"budgets": [{"scenarios": [1, "2"], "maxPages": 3, "why": "w"}]},
+             "groups": []})",
+         "tutorials.budgets[0]: 'scenarios' must be a list of whole numbers"},
+        {R"({"tutorials": {"budgets": [{"scenarios": [1], "why": "w"}]}, "groups": []})",
+         "tutorials.budgets[0]: needs the 'scenarios' it counts and a 'maxPages' of at least 1"},
     };
     for (const auto& [json, expected] : cases) {
         std::string error;
@@ -328,6 +352,54 @@ TEST(LintPrintf, OneIntFormatRule) {
     for (const auto& [text, ok] : cases) {
         EXPECT_EQ(eng::lint::checkOneIntFormat(text).empty(), ok) << text;
     }
+}
+
+TEST(LintCredits, FindsTheLicenceTextsATextNames) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"the MIT License: licenses/MIT.txt.", {"MIT.txt"}},
+        {"(licenses/LGPL-2.1.txt) and licenses/CC-BY-SA-3.0.txt, licenses/MIT.txt",
+         {"LGPL-2.1.txt", "CC-BY-SA-3.0.txt", "MIT.txt"}},
+        {"licenses/GPL-2.txt twice: licenses/GPL-2.txt", {"GPL-2.txt"}},
+        {"libsdl2-2.0-0 2.26.5: licenses/libsdl2-2.0-0.txt", {"libsdl2-2.0-0.txt"}},
+        // Not the pack's folder: a Debian path, the folder itself, a placeholder.
+        {"/usr/share/common-licenses/GPL-2, the licenses/ folder, licenses/<name>", {}},
+        {"see docs/licenses/x.txt", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eng::lint::namedLicences(c.text), c.names) << c.text;
+    }
+}
+
+TEST_F(LintPack, APackWithoutItsCreditsOrTheTextsTheyNameFails) {
+    req_.creditsFile = "credits.txt";
+    const std::string missing =
+        "aha-lint: credits.txt: missing file (the credits and licence "
+        "texts every pack ships)";
+    EXPECT_EQ(lint(), std::vector<std::string>{missing});
+
+    writeText(pack_ / "credits.txt", "Code: licenses/MIT.txt. Photos: licenses/GPL-2.txt.\n");
+    fs::create_directories(pack_ / "licenses");
+    writeText(pack_ / "licenses/MIT.txt", "MIT License\n");
+    writeText(pack_ / "licenses/GPL-2.txt", "GPL\n");
+    EXPECT_EQ(lint(), std::vector<std::string>{}) << "the credits and their texts are there";
+
+    fs::remove(pack_ / "licenses/GPL-2.txt");
+    writeText(pack_ / "licenses/Unused.txt", "?\n");
+    EXPECT_EQ(joined(lint()),
+              "aha-lint: licenses/GPL-2.txt: missing file, named by credits.txt (the credits and "
+              "licence texts every pack ships)\n"
+              "aha-lint: licenses/Unused.txt: named nowhere in credits.txt (the credits and "
+              "licence texts every pack ships)\n");
+
+    writeText(pack_ / "credits.txt", "Thanks to everyone.\n");
+    fs::remove_all(pack_ / "licenses");
+    EXPECT_EQ(joined(lint()),
+              "aha-lint: credits.txt: names no licence text (licenses/<name>) (the credits and "
+              "licence texts every pack ships)\n");
 }
 
 }  // namespace

@@ -1,28 +1,7 @@
-// The registry's table and the built-in set.
+// The registry's table.
 #include "tools/bake/lib/ArtRegistry.h"
 
-#include "tools/bake/lib/BasicArt.h"
-#include "tools/bake/lib/CharacterArt.h"
-#include "tools/bake/lib/CollectionArt.h"
-#include "tools/bake/lib/DialogArt.h"
-#include "tools/bake/lib/MenuArt.h"
-#include "tools/bake/lib/PlayArt.h"
-
 namespace eng::bake {
-
-const ArtRegistry& ArtRegistry::builtin() {
-    static const ArtRegistry registry = [] {
-        ArtRegistry r;
-        addBasicArt(r);
-        addMenuArt(r);
-        addPlayArt(r);
-        addDialogArt(r);
-        addCollectionArt(r);
-        addCharacterArt(r);
-        return r;
-    }();
-    return registry;
-}
 
 void ArtRegistry::add(const std::string& name, ArtFunction function) {
     functions_[name] = std::move(function);

@@ -19,13 +19,9 @@ using ArtFunction = std::function<void(cairo_t*, const ArtParams&)>;
 
 class ArtRegistry {
 public:
-    // Bump when any built-in routine draws differently: it is part of every sheet step's
-    // version, so all sheets rebake.
+    // Bump when any built-in routine (BuiltinArt.h) draws differently: it is part of every
+    // sheet step's version, so all sheets rebake.
     static constexpr const char* kVersion = "8";
-
-    // The built-in routines (see BasicArt.h). Built once; read-only afterwards, so steps on
-    // worker threads may share it.
-    static const ArtRegistry& builtin();
 
     // A second routine with the same name replaces the first.
     void add(const std::string& name, ArtFunction function);

@@ -188,55 +188,43 @@ int findRegions(const std::vector<uint8_t>& grown, int w, int h, std::vector<Run
     return next;
 }
 
-}  // namespace
-
-int cellAt(int x, int y) {
-    if (x < 0 || y < 0 || x >= kGridWidth || y >= kGridHeight) {
-        return 0;
-    }
-    return kGridColumns * (y / kCellHeight) + x / kCellWidth + 1;
-}
-
-ChangeAnalysis analyseChange(const Photo& before, const Photo& after, const ChangeRules& rules) {
-    ChangeAnalysis result;
-    result.cellPixels.assign(kCellCount, 0);
-
-    // The pictures.
+// The size and shape of the two pictures; the error names the first that is wrong.
+std::string pictureFault(const Photo& before, const Photo& after) {
     if (before.width != after.width || before.height != after.height) {
-        result.error = "the pictures differ in size: before is " +
-                       sizeText(before.width, before.height) + ", after is " +
-                       sizeText(after.width, after.height);
-        return result;
+        return "the pictures differ in size: before is " + sizeText(before.width, before.height) +
+               ", after is " + sizeText(after.width, after.height);
     }
     const int w = before.width;
     const int h = before.height;
     if (w < kGridWidth || h < kGridHeight) {
-        result.error = "the pictures are " + sizeText(w, h) + ", smaller than the " +
-                       sizeText(kGridWidth, kGridHeight) + " answer grid";
-        return result;
+        return "the pictures are " + sizeText(w, h) + ", smaller than the " +
+               sizeText(kGridWidth, kGridHeight) + " answer grid";
     }
     if (static_cast<long long>(w) * h > kMaxPixels) {
-        result.error = "the pictures are " + sizeText(w, h) + ", too large to compare";
-        return result;
+        return "the pictures are " + sizeText(w, h) + ", too large to compare";
     }
     const size_t n = static_cast<size_t>(w) * h;
     for (const auto& [photo, name] : {std::pair{&before, "before"}, std::pair{&after, "after"}}) {
         if (photo->rgb.size() != n * 3) {
-            result.error = std::string("the ") + name + " picture holds " +
-                           std::to_string(photo->rgb.size()) + " bytes, not " + sizeText(w, h) +
-                           " x 3";
-            return result;
+            return std::string("the ") + name + " picture holds " +
+                   std::to_string(photo->rgb.size()) + " bytes, not " + sizeText(w, h) + " x 3";
         }
     }
+    return {};
+}
 
-    // Changed, grown, regions.
-    std::vector<uint8_t> changed;
-    const int rawChanged = markChanged(before, after, rules.threshold, changed);
-    std::vector<uint8_t> grown;
-    grow(changed, w, h, rules.dilation, grown);
-    std::vector<Run> runs;
-    const int regionCount = findRegions(grown, w, h, runs);
+// Which regions are the change and which are specks, with the counts the rules judge.
+struct RegionTally {
+    std::vector<uint8_t> kept;  // per region (1 ...): 1 when it is not a speck
+    int count = 0;              // regions kept
+    long long keptPixels = 0;   // changed pixels in the kept regions, in the whole picture
+    long long outsidePixels = 0;
+    int speckPixels = 0;
+    int realRegions = 0;  // kept regions that hold a real share of the change
+};
 
+RegionTally tallyRegions(const std::vector<Run>& runs, int regionCount,
+                         const std::vector<uint8_t>& changed, int w, const ChangeRules& rules) {
     // Changed pixels per region, and how many of them lie outside the grid.
     std::vector<int> regionPixels(static_cast<size_t>(regionCount) + 1, 0);
     std::vector<int> regionOutside(static_cast<size_t>(regionCount) + 1, 0);
@@ -251,34 +239,35 @@ ChangeAnalysis analyseChange(const Photo& before, const Photo& after, const Chan
             }
         }
     }
-    std::vector<uint8_t> kept(static_cast<size_t>(regionCount) + 1, 0);
-    long long keptPixels = 0;  // in the whole picture
-    long long outsidePixels = 0;
-    int speckPixels = 0;
+    RegionTally tally;
+    tally.kept.assign(static_cast<size_t>(regionCount) + 1, 0);
     for (int region = 1; region <= regionCount; ++region) {
         if (regionPixels[region] >= rules.minRegionPixels) {
-            kept[region] = 1;
-            ++result.regions;
-            keptPixels += regionPixels[region];
-            outsidePixels += regionOutside[region];
+            tally.kept[region] = 1;
+            ++tally.count;
+            tally.keptPixels += regionPixels[region];
+            tally.outsidePixels += regionOutside[region];
         } else {
-            speckPixels += regionPixels[region];
+            tally.speckPixels += regionPixels[region];
         }
     }
-    int realRegions = 0;
     for (int region = 1; region <= regionCount; ++region) {
-        if (kept[region] &&
-            regionPixels[region] >= kRealRegionShare * static_cast<double>(keptPixels)) {
-            ++realRegions;
+        if (tally.kept[region] &&
+            regionPixels[region] >= kRealRegionShare * static_cast<double>(tally.keptPixels)) {
+            ++tally.realRegions;
         }
     }
+    return tally;
+}
 
-    // Mask, box and cells of the kept regions.
-    result.mask.assign(n, 0);
+// The mask, the box, the changed pixels per cell and their share, from the kept regions.
+void measureKept(const std::vector<Run>& runs, const std::vector<uint8_t>& changed, int w,
+                 const RegionTally& tally, ChangeAnalysis& result) {
+    result.mask.assign(changed.size(), 0);
     int left = std::numeric_limits<int>::max(), top = left;
     int right = std::numeric_limits<int>::min(), bottom = right;
     for (const Run& run : runs) {
-        if (!kept[run.region]) {
+        if (!tally.kept[run.region]) {
             continue;
         }
         const size_t row = static_cast<size_t>(run.y) * w;
@@ -297,11 +286,15 @@ ChangeAnalysis analyseChange(const Photo& before, const Photo& after, const Chan
             }
         }
     }
-    if (keptPixels > 0) {
+    if (tally.keptPixels > 0) {
         result.box = {left, top, right, bottom};
     }
     result.share = static_cast<double>(result.changedPixels) / kGridPixels;
+}
 
+// The answer cells: those the share rules name, then the busiest others until the answer holds
+// nearly all of the change, since a player taps wherever it shows (and never none).
+void chooseCells(const ChangeRules& rules, ChangeAnalysis& result) {
     for (int c = 0; c < kCellCount; ++c) {
         const int pixels = result.cellPixels[c];
         if (pixels > 0 && (pixels >= rules.cellShareOfCell * kPixelsPerCell ||
@@ -309,8 +302,6 @@ ChangeAnalysis analyseChange(const Photo& before, const Photo& after, const Chan
             result.cells.push_back(c + 1);
         }
     }
-    // A player taps wherever the change shows: the answer must hold nearly all of it, so cells
-    // the share rules left out join, busiest first, until it does (and never none).
     long long covered = 0;
     for (int cell : result.cells) {
         covered += result.cellPixels[cell - 1];
@@ -333,43 +324,86 @@ ChangeAnalysis analyseChange(const Photo& before, const Photo& after, const Chan
         covered += result.cellPixels[best];
     }
     std::sort(result.cells.begin(), result.cells.end());
+}
 
-    // How many rows and columns of cells the box reaches over, within the grid.
-    int spanColumns = 0, spanRows = 0;
-    if (!result.box.empty() && result.box.left < kGridWidth && result.box.top < kGridHeight) {
-        spanColumns = (std::min(result.box.right, kGridWidth) - 1) / kCellWidth -
-                      result.box.left / kCellWidth + 1;
-        spanRows = (std::min(result.box.bottom, kGridHeight) - 1) / kCellHeight -
-                   result.box.top / kCellHeight + 1;
+// How many columns and rows of cells the box reaches over, within the grid.
+std::pair<int, int> spanOf(const PixelBox& box) {
+    if (box.empty() || box.left >= kGridWidth || box.top >= kGridHeight) {
+        return {0, 0};
     }
+    return {(std::min(box.right, kGridWidth) - 1) / kCellWidth - box.left / kCellWidth + 1,
+            (std::min(box.bottom, kGridHeight) - 1) / kCellHeight - box.top / kCellHeight + 1};
+}
 
-    // The rules.
+// The first rule the change breaks, in words for the author, or nothing.
+std::string ruleBroken(const ChangeAnalysis& result, const RegionTally& tally, int rawChanged,
+                       const ChangeRules& rules) {
+    const auto [spanColumns, spanRows] = spanOf(result.box);
     if (rawChanged == 0) {
-        result.error = "nothing changed between the two pictures (no pixel moved by " +
-                       std::to_string(rules.threshold) + " or more in a channel)";
-    } else if (outsidePixels > 0) {
-        result.error = "the change lies partly outside the answer grid (" +
-                       plural(outsidePixels, "pixel", "pixels") + " right of or below " +
-                       sizeText(kGridWidth, kGridHeight) + ")";
-    } else if (result.share < rules.minShare) {
-        const auto [have, need] = percentPair(result.share, rules.minShare);
-        result.error = "the change covers only " + have + " % of the picture (at least " + need +
-                       " % is needed)";
-        if (result.changedPixels == 0) {
-            result.error +=
-                ": the " +
-                plural(speckPixels, "changed pixel is a speck", "changed pixels are all specks") +
-                " of fewer than " + std::to_string(rules.minRegionPixels) + " pixels";
-        }
-    } else if (realRegions > 1) {
-        result.error = "the change is spread over " + std::to_string(realRegions) +
-                       " places (each holds at least 10 % of the changed pixels); it must be one";
-    } else if (spanColumns > rules.maxSpanCells || spanRows > rules.maxSpanCells) {
-        result.error = "the change is too spread out to point at: it reaches over " +
-                       plural(spanColumns, "column", "columns") + " and " +
-                       plural(spanRows, "row", "rows") + " of cells (at most " +
-                       std::to_string(rules.maxSpanCells) + " of each)";
+        return "nothing changed between the two pictures (no pixel moved by " +
+               std::to_string(rules.threshold) + " or more in a channel)";
     }
+    if (tally.outsidePixels > 0) {
+        return "the change lies partly outside the answer grid (" +
+               plural(tally.outsidePixels, "pixel", "pixels") + " right of or below " +
+               sizeText(kGridWidth, kGridHeight) + ")";
+    }
+    if (result.share < rules.minShare) {
+        const auto [have, need] = percentPair(result.share, rules.minShare);
+        std::string error = "the change covers only " + have + " % of the picture (at least " +
+                            need + " % is needed)";
+        if (result.changedPixels == 0) {
+            error += ": the " +
+                     plural(tally.speckPixels, "changed pixel is a speck",
+                            "changed pixels are all specks") +
+                     " of fewer than " + std::to_string(rules.minRegionPixels) + " pixels";
+        }
+        return error;
+    }
+    if (tally.realRegions > 1) {
+        return "the change is spread over " + std::to_string(tally.realRegions) +
+               " places (each holds at least 10 % of the changed pixels); it must be one";
+    }
+    if (spanColumns > rules.maxSpanCells || spanRows > rules.maxSpanCells) {
+        return "the change is too spread out to point at: it reaches over " +
+               plural(spanColumns, "column", "columns") + " and " +
+               plural(spanRows, "row", "rows") + " of cells (at most " +
+               std::to_string(rules.maxSpanCells) + " of each)";
+    }
+    return {};
+}
+
+}  // namespace
+
+int cellAt(int x, int y) {
+    if (x < 0 || y < 0 || x >= kGridWidth || y >= kGridHeight) {
+        return 0;
+    }
+    return kGridColumns * (y / kCellHeight) + x / kCellWidth + 1;
+}
+
+ChangeAnalysis analyseChange(const Photo& before, const Photo& after, const ChangeRules& rules) {
+    ChangeAnalysis result;
+    result.cellPixels.assign(kCellCount, 0);
+    result.error = pictureFault(before, after);
+    if (!result.error.empty()) {
+        return result;
+    }
+    const int w = before.width;
+    const int h = before.height;
+
+    std::vector<uint8_t> changed;
+    const int rawChanged = markChanged(before, after, rules.threshold, changed);
+    std::vector<uint8_t> grown;
+    grow(changed, w, h, rules.dilation, grown);
+    std::vector<Run> runs;
+    const int regionCount = findRegions(grown, w, h, runs);
+    const RegionTally tally = tallyRegions(runs, regionCount, changed, w, rules);
+    result.regions = tally.count;
+    measureKept(runs, changed, w, tally, result);
+    chooseCells(rules, result);
+
+    result.error = ruleBroken(result, tally, rawChanged, rules);
     result.ok = result.error.empty();
     return result;
 }

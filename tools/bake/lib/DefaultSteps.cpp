@@ -1,6 +1,7 @@
 // The game's bake: what makeDefaultSteps() puts together, in a fixed order.
 #include "tools/bake/lib/Baker.h"
 #include "tools/bake/lib/CopyStep.h"
+#include "tools/bake/lib/CreditsStep.h"
 #include "tools/bake/lib/FontBaker.h"
 #include "tools/bake/lib/PictureStep.h"
 #include "tools/bake/lib/SheetStep.h"
@@ -18,7 +19,7 @@ BakeStepList makeDefaultSteps(const std::filesystem::path& srcDir) {
     for (const auto& manifest : globSources(srcDir, "pictures/*.json")) {
         steps.push_back(std::make_unique<PictureStep>(manifest));
     }
-    for (auto* family : {&makeFontSteps, &makeSoundSteps, &makeStageSteps}) {
+    for (auto* family : {&makeFontSteps, &makeSoundSteps, &makeStageSteps, &makeCreditsSteps}) {
         for (auto& step : family(srcDir)) {
             steps.push_back(std::move(step));
         }

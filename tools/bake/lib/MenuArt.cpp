@@ -205,12 +205,43 @@ void iconStar(cairo_t* cr, const IconGrid& g) {
     cairo_stroke(cr);
 }
 
+// A loudspeaker, its cone opening to the right; the sound and mute icons add what comes out.
+void speaker(cairo_t* cr, const IconGrid& g) {
+    cairo_move_to(cr, 8 * g.u, 24 * g.u);
+    cairo_line_to(cr, 20 * g.u, 24 * g.u);
+    cairo_line_to(cr, 33 * g.u, 12 * g.u);
+    cairo_line_to(cr, 33 * g.u, 52 * g.u);
+    cairo_line_to(cr, 20 * g.u, 40 * g.u);
+    cairo_line_to(cr, 8 * g.u, 40 * g.u);
+    cairo_close_path(cr);
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
+}
+
+void iconSound(cairo_t* cr, const IconGrid& g) {
+    speaker(cr, g);
+    for (double r : {10.0, 19.0}) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 34 * g.u, 32 * g.u, r * g.u, -0.75, 0.75);
+        cairo_stroke(cr);
+    }
+}
+
+void iconMute(cairo_t* cr, const IconGrid& g) {
+    speaker(cr, g);
+    cairo_move_to(cr, 41 * g.u, 23 * g.u);
+    cairo_line_to(cr, 57 * g.u, 41 * g.u);
+    cairo_move_to(cr, 57 * g.u, 23 * g.u);
+    cairo_line_to(cr, 41 * g.u, 41 * g.u);
+    cairo_stroke(cr);
+}
+
 // Every icon by the name a routine's params give.
 const std::pair<const char*, IconDraw> kIcons[] = {
     {"play", iconPlay}, {"photos", iconPhotos}, {"medal", iconMedal}, {"question", iconQuestion},
     {"key", iconKey},   {"home", iconHome},     {"bird", iconBird},   {"heart", iconHeart},
     {"chat", iconChat}, {"apps", iconApps},     {"lock", iconLock},   {"camera", iconCamera},
-    {"star", iconStar},
+    {"star", iconStar}, {"sound", iconSound},   {"mute", iconMute},
 };
 
 bool drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double s, Color4B c) {
@@ -657,9 +688,54 @@ void drawStamp(cairo_t* cr, const ArtParams& p) {
     cairo_restore(cr);
 }
 
+// The program's icon for a desktop's menus and window: a white print, tilted on a coral tile,
+// with a hill and a sun, and a gold star where the change was spotted.
+void drawAppIcon(cairo_t* cr, const ArtParams& p) {
+    const double w = p.width(), h = p.height();
+    const double m = w * 0.06;
+    softShadow(cr, m, m + w * 0.02, w - 2 * m, h - 2 * m, w * 0.2, w * 0.04, 0.35);
+    roundedRect(cr, m, m, w - 2 * m, h - 2 * m, w * 0.2);
+    fillVertical(cr, kCoralLight, kCoral, m, h - m);
+    cairo_new_path(cr);
+
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_rotate(cr, -6 * M_PI / 180);
+    const double pw = w * 0.56, ph = h * 0.5, border = w * 0.035;
+    softShadow(cr, -pw / 2, -ph / 2 + w * 0.02, pw, ph, w * 0.02, w * 0.03, 0.3);
+    roundedRect(cr, -pw / 2, -ph / 2, pw, ph, w * 0.02);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    // The photo: sky, a sun and a green hill.
+    const double x0 = -pw / 2 + border, y0 = -ph / 2 + border;
+    const double iw = pw - 2 * border, ih = ph - 2 * border - w * 0.04;
+    cairo_rectangle(cr, x0, y0, iw, ih);
+    cairo_clip(cr);
+    fillVertical(cr, Color4B{150, 210, 232, 255}, Color4B{210, 236, 244, 255}, y0, y0 + ih);
+    cairo_arc(cr, x0 + iw * 0.72, y0 + ih * 0.3, iw * 0.11, 0, 2 * M_PI);
+    setColor(cr, kGold);
+    cairo_fill(cr);
+    cairo_arc(cr, x0 + iw * 0.3, y0 + ih * 1.25, iw * 0.62, 0, 2 * M_PI);
+    setColor(cr, Color4B{110, 178, 96, 255});
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    const double star = w * 0.22;
+    cairo_save(cr);
+    starPath(cr, w * 0.76, h * 0.24, star / 2, star / 4.4);
+    setColor(cr, kGold);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, w * 0.018);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, kWhite);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 void addMenuArt(ArtRegistry& registry) {
+    registry.add("menu_icon", drawAppIcon);
     registry.add("menu_button", drawButton);
     registry.add("menu_print", drawPrint);
     registry.add("menu_mark", drawMark);

@@ -2,8 +2,8 @@
 // manifest, pictures/<name>.json: {"out", "draw", "size", "params"}, drawn by an art routine.
 #pragma once
 
-#include "tools/bake/lib/ArtRegistry.h"
 #include "tools/bake/lib/BakeStep.h"
+#include "tools/bake/lib/BuiltinArt.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ class PictureStep : public BakeStep {
 public:
     // manifest: relative to the source folder ("pictures/splash.json"). The registry must
     // outlive the step.
-    explicit PictureStep(std::string manifest, const ArtRegistry& art = ArtRegistry::builtin());
+    explicit PictureStep(std::string manifest, const ArtRegistry& art = builtinArt());
 
     std::string name() const override;  // "picture:<manifest file stem>"
     std::string version() const override;

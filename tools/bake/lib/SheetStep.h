@@ -2,8 +2,8 @@
 // packs them and writes the texture PNG and its format-2 plist.
 #pragma once
 
-#include "tools/bake/lib/ArtRegistry.h"
 #include "tools/bake/lib/BakeStep.h"
+#include "tools/bake/lib/BuiltinArt.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ class SheetStep : public BakeStep {
 public:
     // manifest: relative to the source folder ("sheets/common.json"). The registry must
     // outlive the step.
-    explicit SheetStep(std::string manifest, const ArtRegistry& art = ArtRegistry::builtin());
+    explicit SheetStep(std::string manifest, const ArtRegistry& art = builtinArt());
 
     std::string name() const override;  // "sheet:<manifest file stem>"
     std::string version() const override;

@@ -5,8 +5,8 @@
 #include "tools/bake/lib/StageArt.h"
 
 #include "tools/bake/lib/ArtDraw.h"
-#include "tools/bake/lib/ArtRegistry.h"
 #include "tools/bake/lib/ArtText.h"
+#include "tools/bake/lib/BuiltinArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -292,7 +292,7 @@ void shareStar(cairo_t* cr, double cx, double cy, double r) {
 // they do in play.
 bool shareArt(cairo_t* cr, const std::string& routine, const nlohmann::json& params, double x,
               double y, double w, double h, double angle, std::string& error) {
-    const ArtFunction* draw = ArtRegistry::builtin().find(routine);
+    const ArtFunction* draw = builtinArt().find(routine);
     if (!draw) {
         error = "the art routine \"" + routine + "\" is missing";
         return false;

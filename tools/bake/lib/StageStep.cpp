@@ -12,6 +12,7 @@
 #include "tools/bake/lib/ArtRegistry.h"
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/ChangeAnalysis.h"
+#include "tools/bake/lib/ColourBlindView.h"
 #include "tools/bake/lib/JpegWriter.h"
 #include "tools/bake/lib/PhotoCrop.h"
 #include "tools/bake/lib/PlistWriter.h"
@@ -73,7 +74,8 @@ struct Stage {
     Photo shownAfter;       // the after photo as drawn: the decoded overlay over shownBefore
     PixelBox overlay;       // where the overlay lies in the picture
     ChangeAnalysis change;  // of the pictures as the game shows them
-    std::string error;      // the first fault, already naming the recipe
+    ColourBlindSurvival colourBlind;  // of the change, as a red-green colour-blind eye sees it
+    std::string error;                // the first fault, already naming the recipe
 };
 
 bool readIntPair(const json& v, int& a, int& b) {
@@ -85,44 +87,43 @@ bool readIntPair(const json& v, int& a, int& b) {
     return true;
 }
 
-bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
-    const json doc = json::parse(bytes, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = "malformed JSON or not an object";
+// A non-empty text at obj[key].
+bool readText(const json& obj, const char* key, std::string& out, std::string& error) {
+    if (!obj.contains(key) || !obj[key].is_string() || obj[key].get<std::string>().empty()) {
+        error = std::string("needs the text \"") + key + "\"";
         return false;
     }
-    auto str = [&](const json& obj, const char* key, std::string& out) {
-        if (!obj.contains(key) || !obj[key].is_string() || obj[key].get<std::string>().empty()) {
-            error = std::string("needs the text \"") + key + "\"";
-            return false;
-        }
-        out = obj[key].get<std::string>();
+    out = obj[key].get<std::string>();
+    return true;
+}
+
+// An optional whole number within a range; a wrong kind is an error, not a default.
+bool readOptionalInt(const json& doc, const char* key, int lo, int hi, int& out,
+                     std::string& error) {
+    if (!doc.contains(key)) {
         return true;
-    };
+    }
+    if (!doc[key].is_number_integer() || doc[key].get<int>() < lo || doc[key].get<int>() > hi) {
+        error = std::string("\"") + key + "\" must be a whole number, " + std::to_string(lo) +
+                " ... " + std::to_string(hi);
+        return false;
+    }
+    out = doc[key].get<int>();
+    return true;
+}
+
+// The stage count, the settings to extend, the JPEG quality, the navigator's place and the
+// size of the detail prints.
+bool parseBasics(const json& doc, StagePlan& plan, std::string& error) {
     if (!doc.contains("count") || !doc["count"].is_number_integer() ||
         doc["count"].get<int>() < 1 || doc["count"].get<int>() > 99) {
         error = "\"count\" must be the number of stages";
         return false;
     }
     plan.count = doc["count"].get<int>();
-    if (!str(doc, "settings", plan.settings)) {
-        return false;
-    }
-    // Optional whole numbers within a range; a wrong kind is an error, not a default.
-    auto optionalInt = [&](const char* key, int lo, int hi, int& out) {
-        if (!doc.contains(key)) {
-            return true;
-        }
-        if (!doc[key].is_number_integer() || doc[key].get<int>() < lo || doc[key].get<int>() > hi) {
-            error = std::string("\"") + key + "\" must be a whole number, " + std::to_string(lo) +
-                    " ... " + std::to_string(hi);
-            return false;
-        }
-        out = doc[key].get<int>();
-        return true;
-    };
-    if (!optionalInt("jpegQuality", 1, 100, plan.jpegQuality) ||
-        !optionalInt("storyNavi", 1, 2, plan.storyNavi)) {
+    if (!readText(doc, "settings", plan.settings, error) ||
+        !readOptionalInt(doc, "jpegQuality", 1, 100, plan.jpegQuality, error) ||
+        !readOptionalInt(doc, "storyNavi", 1, 2, plan.storyNavi, error)) {
         return false;
     }
     if (!doc.contains("detailSize") ||
@@ -130,76 +131,87 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
         error = "\"detailSize\" must be [width, height]";
         return false;
     }
+    return true;
+}
+
+bool parseShare(const json& doc, StagePlan& plan, std::string& error) {
     const json& share = doc.contains("share") ? doc["share"] : json();
     if (!share.is_object() || !share.contains("size") ||
         !readIntPair(share["size"], plan.shareWidth, plan.shareHeight) ||
-        !str(share, "title", plan.shareTitle) || !str(share, "caption", plan.shareCaption) ||
-        !str(share, "tagline", plan.shareTagline) || !str(share, "font", plan.shareFont)) {
+        !readText(share, "title", plan.shareTitle, error) ||
+        !readText(share, "caption", plan.shareCaption, error) ||
+        !readText(share, "tagline", plan.shareTagline, error) ||
+        !readText(share, "font", plan.shareFont, error)) {
         error = "\"share\" must be {\"size\", \"title\", \"caption\", \"tagline\", \"font\"}" +
                 (error.empty() ? std::string() : ": " + error);
         return false;
     }
-    if (!doc.contains("sheets") || !doc["sheets"].is_array()) {
-        error = "\"sheets\" must list the photo sheets";
+    return true;
+}
+
+// One entry of "sheets", with the rules on what a sheet may hold together.
+bool parseSheet(const json& s, int count, SheetPlan& sheet, std::string& error) {
+    auto range = [&](const char* key, int& first, int& last) {
+        if (!s.contains(key)) {
+            return true;
+        }
+        return readIntPair(s[key], first, last) && first >= 1 && last >= first && last <= count;
+    };
+    if (!s.is_object() || !readText(s, "plist", sheet.plist, error) ||
+        !readText(s, "texture", sheet.texture, error) ||
+        !range("before", sheet.beforeFirst, sheet.beforeLast) ||
+        !range("after", sheet.afterFirst, sheet.afterLast)) {
+        error =
+            "a sheet must be {\"plist\", \"texture\", \"before\" / \"after\": [first, "
+            "last] of the stages, \"details\"} " +
+            s.dump();
         return false;
     }
+    if (s.contains("details") && !s["details"].is_boolean()) {
+        error = "a sheet's \"details\" must be true or false " + s.dump();
+        return false;
+    }
+    sheet.details = s.contains("details") && s["details"].get<bool>();
+    sheet.jpeg = sheet.texture.ends_with(".jpg");
+    if (!sheet.jpeg && !sheet.texture.ends_with(".png")) {
+        error = "sheet texture " + sheet.texture + " must end in .jpg or .png";
+        return false;
+    }
+    if (!sheet.holdsBefore() && !sheet.holdsAfter() && !sheet.details) {
+        error = "sheet " + sheet.plist + " holds nothing";
+        return false;
+    }
+    if (sheet.details && sheet.jpeg) {
+        error = "the sheet with the detail prints needs a .png texture (they have a shadow)";
+        return false;
+    }
+    if (sheet.holdsAfter() && sheet.jpeg) {
+        error = "sheet " + sheet.plist +
+                ": the after overlays need a .png texture (a JPEG would shift the pixels "
+                "around the change, and the whole photo would shimmer as it fades in)";
+        return false;
+    }
+    if (sheet.holdsAfter() && (sheet.holdsBefore() || sheet.details)) {
+        error = "sheet " + sheet.plist +
+                ": the after overlays are drawn over the before photos as decoded, so they "
+                "need a sheet of their own";
+        return false;
+    }
+    return true;
+}
+
+// Every stage has its before photo on one sheet and its after overlay on one, and one sheet
+// holds the detail prints.
+bool checkSheetsCover(const StagePlan& plan, std::string& error) {
     std::vector<int> befores(static_cast<size_t>(plan.count) + 1, 0);
     std::vector<int> afters(static_cast<size_t>(plan.count) + 1, 0);
-    for (const auto& s : doc["sheets"]) {
-        SheetPlan sheet;
-        auto range = [&](const char* key, int& first, int& last) {
-            if (!s.contains(key)) {
-                return true;
-            }
-            return readIntPair(s[key], first, last) && first >= 1 && last >= first &&
-                   last <= plan.count;
-        };
-        if (!s.is_object() || !str(s, "plist", sheet.plist) || !str(s, "texture", sheet.texture) ||
-            !range("before", sheet.beforeFirst, sheet.beforeLast) ||
-            !range("after", sheet.afterFirst, sheet.afterLast)) {
-            error =
-                "a sheet must be {\"plist\", \"texture\", \"before\" / \"after\": [first, "
-                "last] of the stages, \"details\"} " +
-                s.dump();
-            return false;
-        }
-        if (s.contains("details") && !s["details"].is_boolean()) {
-            error = "a sheet's \"details\" must be true or false " + s.dump();
-            return false;
-        }
-        sheet.details = s.contains("details") && s["details"].get<bool>();
-        sheet.jpeg = sheet.texture.ends_with(".jpg");
-        if (!sheet.jpeg && !sheet.texture.ends_with(".png")) {
-            error = "sheet texture " + sheet.texture + " must end in .jpg or .png";
-            return false;
-        }
-        if (!sheet.holdsBefore() && !sheet.holdsAfter() && !sheet.details) {
-            error = "sheet " + sheet.plist + " holds nothing";
-            return false;
-        }
-        if (sheet.details && sheet.jpeg) {
-            error = "the sheet with the detail prints needs a .png texture (they have a shadow)";
-            return false;
-        }
-        if (sheet.holdsAfter() && sheet.jpeg) {
-            error = "sheet " + sheet.plist +
-                    ": the after overlays need a .png texture (a JPEG would shift the pixels "
-                    "around the change, and the whole photo would shimmer as it fades in)";
-            return false;
-        }
-        if (sheet.holdsAfter() && (sheet.holdsBefore() || sheet.details)) {
-            error = "sheet " + sheet.plist +
-                    ": the after overlays are drawn over the before photos as decoded, so they "
-                    "need a sheet of their own";
-            return false;
-        }
+    for (const SheetPlan& sheet : plan.sheets) {
         for (int n = sheet.beforeFirst; n <= sheet.beforeLast; ++n) {
             ++befores[static_cast<size_t>(n)];
         }
         for (int n = sheet.afterFirst; n <= sheet.afterLast; ++n) {
             ++afters[static_cast<size_t>(n)];
         }
-        plan.sheets.push_back(std::move(sheet));
     }
     for (int n = 1; n <= plan.count; ++n) {
         if (befores[static_cast<size_t>(n)] != 1 || afters[static_cast<size_t>(n)] != 1) {
@@ -216,6 +228,29 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
+    const json doc = json::parse(bytes, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = "malformed JSON or not an object";
+        return false;
+    }
+    if (!parseBasics(doc, plan, error) || !parseShare(doc, plan, error)) {
+        return false;
+    }
+    if (!doc.contains("sheets") || !doc["sheets"].is_array()) {
+        error = "\"sheets\" must list the photo sheets";
+        return false;
+    }
+    for (const auto& s : doc["sheets"]) {
+        SheetPlan sheet;
+        if (!parseSheet(s, plan.count, sheet, error)) {
+            return false;
+        }
+        plan.sheets.push_back(std::move(sheet));
+    }
+    return checkSheetsCover(plan, error);
 }
 
 // Makes the stage's two pictures from its recipe and the photograph it names.
@@ -321,6 +356,13 @@ Value storyScenario(const StageRecipe& recipe, int navi) {
     return Value(std::move(lines));
 }
 
+// A share as a whole percentage ("48").
+std::string percent(double share) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f", share * 100);
+    return text;
+}
+
 std::string replaceStage(std::string text, int n) {
     const auto at = text.find("{n}");
     if (at != std::string::npos) {
@@ -329,11 +371,386 @@ std::string replaceStage(std::string text, int n) {
     return text;
 }
 
+// One run of the step, phase by phase. Each phase reports its faults to the context and
+// returns false when the run cannot go on; the outputs are kept in writing order and written
+// only once every phase has worked.
+class StageBake {
+public:
+    explicit StageBake(BakeContext& ctx) : ctx_(ctx) {}
+
+    bool readConfig();
+    bool readRecipes();
+    bool makeAllPictures();
+    bool packBeforePhotos();
+    bool packAfterOverlays();
+    bool measureChanges();
+    bool seenByEveryEye(Stage& stage);
+    bool drawDetailPrints();
+    bool drawSharePictures();
+    bool extendSettings();
+    bool writeOutputs();
+    void noteChanges() const;
+
+private:
+    using EachFrame = std::function<void(const SheetPacker::Placed&, const Image&)>;
+    bool packSheet(const SheetPlan& sheet, const std::vector<SheetFrame>& frames,
+                   const EachFrame& each);
+    Stage& stageAt(int n) { return stages_[static_cast<size_t>(n - 1)]; }
+    Stage& stageOfFrame(const std::string& frame) { return stageAt(stageOfFrame_.at(frame)); }
+
+    BakeContext& ctx_;
+    StagePlan plan_;
+    std::map<std::string, StagePhoto> photos_;
+    Value settings_;
+    std::vector<Stage> stages_;
+    std::map<std::string, int> stageOfFrame_;  // before and after frame names to stage number
+    std::vector<std::pair<std::string, std::string>> outputs_;  // path, bytes
+};
+
+// The config, the photo catalogue and the hand-written settings.
+bool StageBake::readConfig() {
+    std::string bytes, error;
+    if (!ctx_.readSource(StageStep::kConfigFile, bytes)) {
+        return false;
+    }
+    if (!parsePlan(bytes, plan_, error)) {
+        ctx_.fail(std::string(StageStep::kConfigFile) + ": " + error);
+        return false;
+    }
+    if (!ctx_.readSource(StageStep::kPhotoCatalog, bytes)) {
+        return false;
+    }
+    if (!parsePhotoCatalog(StageStep::kPhotoCatalog, bytes, photos_, error)) {
+        ctx_.fail(error);
+        return false;
+    }
+    if (!ctx_.readSource(plan_.settings, bytes)) {
+        return false;
+    }
+    if (!PlistReader::parse(bytes.data(), bytes.size(), plan_.settings, settings_) ||
+        settings_.getType() != Value::Type::MAP) {
+        ctx_.fail(plan_.settings + ": not a property list holding a dictionary");
+        return false;
+    }
+    return true;
+}
+
+// The recipes, one per stage, no more and no less.
+bool StageBake::readRecipes() {
+    stages_.resize(static_cast<size_t>(plan_.count));
+    bool good = true;
+    std::string bytes, error;
+    for (int n = 1; n <= plan_.count; ++n) {
+        const std::string file = "stages/" + stageDigits(n) + ".json";
+        if (!ctx_.readSource(file, bytes)) {
+            good = false;
+            continue;
+        }
+        if (!StageRecipe::parse(file, bytes, stageAt(n).recipe, error)) {
+            ctx_.fail(error);
+            good = false;
+        }
+    }
+    for (const auto& file : globSources(ctx_.srcDir(), "stages/*.json")) {
+        const std::string stem = fs::path(file).stem().string();
+        const bool numbered = !stem.empty() && std::all_of(stem.begin(), stem.end(), ::isdigit);
+        if (numbered &&
+            (stem.size() != 2 || std::stoi(stem) < 1 || std::stoi(stem) > plan_.count)) {
+            ctx_.fail(file + ": there is no such stage (stages are 01 ... " +
+                      stageDigits(plan_.count) + ")");
+            good = false;
+        }
+    }
+    for (int n = 1; n <= plan_.count; ++n) {
+        stageOfFrame_[stageBeforeFrame(n)] = n;
+        stageOfFrame_[stageAfterFrame(n)] = n;
+    }
+    return good;
+}
+
+// The slow part (decoding and scaling large photographs), on two workers.
+bool StageBake::makeAllPictures() {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < stages_.size(); i = next++) {
+            makePictures(stages_[i], photos_);
+        }
+    };
+    std::thread helper(work);
+    work();
+    helper.join();
+    bool good = true;
+    for (const Stage& stage : stages_) {
+        if (!stage.error.empty()) {
+            ctx_.fail(stage.error);
+            good = false;
+        }
+    }
+    return good;
+}
+
+// Packs and encodes one sheet and hands each frame, cut from the decoded texture, to `each`.
+bool StageBake::packSheet(const SheetPlan& sheet, const std::vector<SheetFrame>& frames,
+                          const EachFrame& each) {
+    std::string error;
+    // A JPEG page of whole 16-pixel blocks decodes its edge photographs as a larger page
+    // would, so the answers measured on them stay put.
+    SheetAtlas atlas;
+    if (!buildAtlas(frames, sheet.plist, sheet.texture, atlas, error, sheet.jpeg ? 16 : 1)) {
+        ctx_.fail(std::string(StageStep::kConfigFile) + ": sheet " + sheet.plist + ": " + error);
+        return false;
+    }
+    std::string texture;
+    const bool encoded = sheet.jpeg ? encodeJpeg(atlas.texture, plan_.jpegQuality, texture, error)
+                                    : encodePng(atlas.texture, texture, error);
+    if (!encoded) {
+        ctx_.fail(std::string(StageStep::kConfigFile) + ": cannot encode " + sheet.texture + ": " +
+                  error);
+        return false;
+    }
+    Image decoded;
+    if (!decoded.initWithData(reinterpret_cast<const uint8_t*>(texture.data()), texture.size(),
+                              sheet.texture)) {
+        ctx_.fail(sheet.texture + ": the baked texture does not decode");
+        return false;
+    }
+    for (const auto& placed : atlas.placed) {
+        each(placed, decoded);
+    }
+    ctx_.note("packed " + std::to_string(atlas.frameCount) + " frames into " + sheet.plist + " (" +
+              std::to_string(atlas.width) + "x" + std::to_string(atlas.height) + ", " +
+              std::to_string(texture.size() / 1024) + " KiB)");
+    outputs_.emplace_back(sheet.texture, std::move(texture));
+    outputs_.emplace_back(sheet.plist, writePlist(atlas.plist));
+    return true;
+}
+
+// The game shows the after photo as an overlay fading in over the before photo, so everything
+// is measured on the pixels it draws: first the sheets of before photos are packed, encoded
+// and decoded again.
+bool StageBake::packBeforePhotos() {
+    for (const SheetPlan& sheet : plan_.sheets) {
+        if (!sheet.holdsBefore()) {
+            continue;
+        }
+        std::vector<SheetFrame> frames;
+        for (int n = sheet.beforeFirst; n <= sheet.beforeLast; ++n) {
+            frames.push_back(frameOf(stageBeforeFrame(n), stageAt(n).before));
+        }
+        const bool packed = packSheet(sheet, frames, [&](const auto& placed, const Image& image) {
+            stageOfFrame(placed.name).shownBefore =
+                Photo::cut(image.rgba().data(), image.getWidth(), placed.x, placed.y, placed.width,
+                           placed.height);
+        });
+        if (!packed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each stage's overlay is made over its decoded before photo; the overlay sheets are packed,
+// encoded and decoded again, which gives the after photo as shown.
+bool StageBake::packAfterOverlays() {
+    bool good = true;
+    for (Stage& stage : stages_) {
+        stage.overlay = overlayBox(stage.before, stage.after);
+        if (stage.overlay.empty()) {
+            ctx_.fail(stage.recipe.file + ": the edits change nothing in the picture");
+            good = false;
+        }
+    }
+    if (!good) {
+        return false;
+    }
+    for (const SheetPlan& sheet : plan_.sheets) {
+        if (!sheet.holdsAfter()) {
+            continue;
+        }
+        std::vector<SheetFrame> frames;
+        for (int n = sheet.afterFirst; n <= sheet.afterLast; ++n) {
+            const Stage& stage = stageAt(n);
+            frames.push_back(overlayFrame(stageAfterFrame(n), stage.before, stage.after,
+                                          stage.shownBefore, stage.overlay));
+        }
+        const bool packed = packSheet(sheet, frames, [&](const auto& placed, const Image& image) {
+            Stage& stage = stageOfFrame(placed.name);
+            const uint8_t* at = image.rgba().data() +
+                                (static_cast<size_t>(placed.y) * image.getWidth() + placed.x) * 4;
+            stage.shownAfter = shownAfter(stage.shownBefore, at, image.getWidth(), stage.overlay);
+        });
+        if (!packed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The change and its cells, measured on the two photos as shown. It is the change the player
+// looks for, and nothing else: outside it the two photos are one picture on screen, or the
+// whole photo flickers as the overlay fades in.
+bool StageBake::measureChanges() {
+    bool good = true;
+    for (Stage& stage : stages_) {
+        const Shimmer shimmer = unchangedButShownDifferently(stage.before, stage.after,
+                                                             stage.shownBefore, stage.shownAfter);
+        if (shimmer.pixels > 0) {
+            char share[32];
+            std::snprintf(share, sizeof share, "%.2f", shimmer.share * 100);
+            ctx_.fail(stage.recipe.file + ": " + std::to_string(shimmer.pixels) + " pixels (" +
+                      share + " %) the edits leave alone differ by up to " +
+                      std::to_string(shimmer.maxLevels) +
+                      " levels between the before and after photos as the game draws them; the "
+                      "photo would shimmer as the change fades in");
+            good = false;
+        }
+        stage.change = analyseChange(stage.shownBefore, stage.shownAfter);
+        if (!stage.change.ok) {
+            ctx_.fail(stage.recipe.file + ": " + stage.change.error);
+            good = false;
+            continue;
+        }
+        good = seenByEveryEye(stage) && good;
+    }
+    return good;
+}
+
+// A player who cannot tell red from green must still see the change: enough of its strength
+// has to survive a simulated deuteranopia and protanopia, which in practice asks for a change
+// of brightness beside any change of hue.
+bool StageBake::seenByEveryEye(Stage& stage) {
+    stage.colourBlind = colourBlindSurvival(stage.shownBefore, stage.shownAfter, stage.change.mask);
+    if (stage.colourBlind.weakest() >= kMinColourBlindSurvival) {
+        return true;
+    }
+    ctx_.fail(stage.recipe.file + ": a red-green colour-blind player sees too little of the " +
+              "change: " + percent(stage.colourBlind.deuteranopia) + " % of its strength " +
+              "survives deuteranopia and " + percent(stage.colourBlind.protanopia) +
+              " % protanopia (at least " + percent(kMinColourBlindSurvival) +
+              " % is needed); give the change a brightness component (a value below or above 1, "
+              "or an exposure)");
+    return false;
+}
+
+bool StageBake::drawDetailPrints() {
+    std::string error;
+    for (const SheetPlan& sheet : plan_.sheets) {
+        if (!sheet.details) {
+            continue;
+        }
+        bool good = true;
+        std::vector<SheetFrame> frames;
+        for (int n = 1; n <= plan_.count; ++n) {
+            cairo_surface_t* surface = cairo_image_surface_create(
+                CAIRO_FORMAT_ARGB32, plan_.detailWidth, plan_.detailHeight);
+            cairo_t* cr = cairo_create(surface);
+            const bool drawn = drawDetailPrint(cr, plan_.detailWidth, plan_.detailHeight,
+                                               stageAt(n).after, stageAt(n).change.box, error);
+            cairo_destroy(cr);
+            if (drawn) {
+                frames.push_back(frameOf(stageDetailFrame(n), surface));
+            } else {
+                ctx_.fail(stageAt(n).recipe.file + ": detail print: " + error);
+                good = false;
+            }
+            cairo_surface_destroy(surface);
+        }
+        if (!good || !packSheet(sheet, frames, [](const auto&, const Image&) {})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The before photograph only, so a friend who sees the post can still play.
+bool StageBake::drawSharePictures() {
+    bool good = true;
+    std::string error;
+    for (int n = 1; n <= plan_.count; ++n) {
+        Stage& stage = stageAt(n);
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, plan_.shareWidth, plan_.shareHeight);
+        cairo_t* cr = cairo_create(surface);
+        const bool drawn = drawSharePicture(cr, plan_.shareWidth, plan_.shareHeight, stage.before,
+                                            plan_.shareTitle, replaceStage(plan_.shareCaption, n),
+                                            plan_.shareTagline, plan_.shareFont, error);
+        cairo_destroy(cr);
+        std::string jpeg;
+        if (!drawn || !encodeJpeg(surface, plan_.jpegQuality, jpeg, error)) {
+            ctx_.fail(stage.recipe.file + ": share picture: " + error);
+            good = false;
+        } else {
+            outputs_.emplace_back(stageSharePicture(n), std::move(jpeg));
+        }
+        cairo_surface_destroy(surface);
+    }
+    return good;
+}
+
+// The hand-written entries, then what only the pictures know: each stage's time and answer
+// cells, and its story as scenario 100 + N.
+bool StageBake::extendSettings() {
+    ValueMap& root = settings_.asValueMap();
+    Value& stageEntry = root["stage"];
+    Value& scenarios = root["scenario"];
+    if (stageEntry.getType() != Value::Type::MAP || scenarios.getType() != Value::Type::MAP) {
+        ctx_.fail(plan_.settings + ": needs the dictionaries \"stage\" and \"scenario\"");
+        return false;
+    }
+    bool good = true;
+    for (int n = 1; n <= plan_.count; ++n) {
+        const Stage& stage = stageAt(n);
+        const std::string key = std::to_string(n), story = std::to_string(100 + n);
+        if (stageEntry.asValueMap().count(key) || scenarios.asValueMap().count(story)) {
+            ctx_.fail(plan_.settings + ": stage/" + key + " or scenario/" + story +
+                      " is written by hand; it comes from " + stage.recipe.file);
+            good = false;
+            continue;
+        }
+        ValueMap answer;
+        for (size_t i = 0; i < stage.change.cells.size(); ++i) {
+            answer[std::to_string(i + 1)] = stage.change.cells[i];
+        }
+        ValueMap entry;
+        entry["time"] = stage.recipe.time;
+        entry["answer"] = std::move(answer);
+        stageEntry.asValueMap()[key] = std::move(entry);
+        scenarios.asValueMap()[story] = storyScenario(stage.recipe, plan_.storyNavi);
+    }
+    if (good) {
+        outputs_.emplace_back("settings.plist", writePlist(root));
+    }
+    return good;
+}
+
+bool StageBake::writeOutputs() {
+    for (const auto& [path, data] : outputs_) {
+        if (!ctx_.writeOutput(path, data)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void StageBake::noteChanges() const {
+    for (const Stage& stage : stages_) {
+        std::string cells;
+        for (int c : stage.change.cells) {
+            cells += (cells.empty() ? "" : " ") + std::to_string(c);
+        }
+        char share[32];
+        std::snprintf(share, sizeof share, "%.2f", stage.change.share * 100);
+        ctx_.note("stage " + std::to_string(stage.recipe.number) + ": change " + share +
+                  " %, cells " + cells + ", red-green eyes see " +
+                  percent(stage.colourBlind.weakest()) + " %");
+    }
+}
+
 }  // namespace
 
 std::string StageStep::version() const {
     // The share pictures draw Mina with the art routines, so a change there rebakes them too.
-    return std::string("stages-4/art-") + ArtRegistry::kVersion;
+    return std::string("stages-5/art-") + ArtRegistry::kVersion;
 }
 
 std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {
@@ -360,295 +777,17 @@ std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {
 }
 
 void StageStep::run(BakeContext& ctx) {
-    std::string bytes, error;
-    StagePlan plan;
-    if (!ctx.readSource(kConfigFile, bytes)) {
+    StageBake bake(ctx);
+    const bool measured = bake.readConfig() && bake.readRecipes() && bake.makeAllPictures() &&
+                          bake.packBeforePhotos() && bake.packAfterOverlays() &&
+                          bake.measureChanges() && bake.drawDetailPrints();
+    if (!measured) {
         return;
     }
-    if (!parsePlan(bytes, plan, error)) {
-        ctx.fail(std::string(kConfigFile) + ": " + error);
-        return;
-    }
-    std::map<std::string, StagePhoto> photos;
-    if (!ctx.readSource(kPhotoCatalog, bytes)) {
-        return;
-    }
-    if (!parsePhotoCatalog(kPhotoCatalog, bytes, photos, error)) {
-        ctx.fail(error);
-        return;
-    }
-    Value settings;
-    if (!ctx.readSource(plan.settings, bytes)) {
-        return;
-    }
-    if (!PlistReader::parse(bytes.data(), bytes.size(), plan.settings, settings) ||
-        settings.getType() != Value::Type::MAP) {
-        ctx.fail(plan.settings + ": not a property list holding a dictionary");
-        return;
-    }
-
-    // The recipes, one per stage, no more and no less.
-    std::vector<Stage> stages(static_cast<size_t>(plan.count));
-    bool good = true;
-    for (int n = 1; n <= plan.count; ++n) {
-        const std::string file = "stages/" + stageDigits(n) + ".json";
-        if (!ctx.readSource(file, bytes)) {
-            good = false;
-            continue;
-        }
-        if (!StageRecipe::parse(file, bytes, stages[static_cast<size_t>(n - 1)].recipe, error)) {
-            ctx.fail(error);
-            good = false;
-        }
-    }
-    for (const auto& file : globSources(ctx.srcDir(), "stages/*.json")) {
-        const std::string stem = fs::path(file).stem().string();
-        const bool numbered = !stem.empty() && std::all_of(stem.begin(), stem.end(), ::isdigit);
-        if (numbered && (stem.size() != 2 || std::stoi(stem) < 1 || std::stoi(stem) > plan.count)) {
-            ctx.fail(file + ": there is no such stage (stages are 01 ... " +
-                     stageDigits(plan.count) + ")");
-            good = false;
-        }
-    }
-    if (!good) {
-        return;
-    }
-
-    // Pictures: the slow part (decoding and scaling large photographs), on two workers.
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < stages.size(); i = next++) {
-            makePictures(stages[i], photos);
-        }
-    };
-    std::thread helper(work);
-    work();
-    helper.join();
-    for (const Stage& stage : stages) {
-        if (!stage.error.empty()) {
-            ctx.fail(stage.error);
-            good = false;
-        }
-    }
-    if (!good) {
-        return;
-    }
-
-    // Photo sheets, in three rounds. The game shows the after photo as an overlay fading in
-    // over the before photo, so everything is measured on the pixels it draws. (1) The sheets of
-    // before photos are packed, encoded and decoded again. (2) Each stage's overlay is made over
-    // its decoded before photo; the overlay sheets are packed, encoded and decoded again, which
-    // gives the after photo as shown. The change and its cells are measured on the two, and no
-    // pixel the edits left alone may differ between them. (3) The detail prints.
-    auto stageAt = [&](int n) -> Stage& { return stages[static_cast<size_t>(n - 1)]; };
-    std::vector<std::pair<std::string, std::string>> outputs;  // path, bytes: in writing order
-    // Packs and encodes one sheet and hands each frame, cut from the decoded texture, to `each`.
-    auto packSheet =
-        [&](const SheetPlan& sheet, const std::vector<SheetFrame>& frames,
-            const std::function<void(const SheetPacker::Placed&, const Image&)>& each) {
-            // A JPEG page of whole 16-pixel blocks decodes its edge photographs as a larger
-            // page would, so the answers measured on them stay put.
-            SheetAtlas atlas;
-            if (!buildAtlas(frames, sheet.plist, sheet.texture, atlas, error,
-                            sheet.jpeg ? 16 : 1)) {
-                ctx.fail(std::string(kConfigFile) + ": sheet " + sheet.plist + ": " + error);
-                return false;
-            }
-            std::string texture;
-            const bool encoded = sheet.jpeg
-                                     ? encodeJpeg(atlas.texture, plan.jpegQuality, texture, error)
-                                     : encodePng(atlas.texture, texture, error);
-            if (!encoded) {
-                ctx.fail(std::string(kConfigFile) + ": cannot encode " + sheet.texture + ": " +
-                         error);
-                return false;
-            }
-            Image decoded;
-            if (!decoded.initWithData(reinterpret_cast<const uint8_t*>(texture.data()),
-                                      texture.size(), sheet.texture)) {
-                ctx.fail(sheet.texture + ": the baked texture does not decode");
-                return false;
-            }
-            for (const auto& placed : atlas.placed) {
-                each(placed, decoded);
-            }
-            ctx.note("packed " + std::to_string(atlas.frameCount) + " frames into " + sheet.plist +
-                     " (" + std::to_string(atlas.width) + "x" + std::to_string(atlas.height) +
-                     ", " + std::to_string(texture.size() / 1024) + " KiB)");
-            outputs.emplace_back(sheet.texture, std::move(texture));
-            outputs.emplace_back(sheet.plist, writePlist(atlas.plist));
-            return true;
-        };
-
-    std::map<std::string, int> stageOfFrame;
-    for (int n = 1; n <= plan.count; ++n) {
-        stageOfFrame[stageBeforeFrame(n)] = n;
-        stageOfFrame[stageAfterFrame(n)] = n;
-    }
-    for (const SheetPlan& sheet : plan.sheets) {
-        if (!sheet.holdsBefore()) {
-            continue;
-        }
-        std::vector<SheetFrame> frames;
-        for (int n = sheet.beforeFirst; n <= sheet.beforeLast; ++n) {
-            frames.push_back(frameOf(stageBeforeFrame(n), stageAt(n).before));
-        }
-        const bool packed = packSheet(sheet, frames, [&](const auto& placed, const Image& image) {
-            stageAt(stageOfFrame.at(placed.name)).shownBefore =
-                Photo::cut(image.rgba().data(), image.getWidth(), placed.x, placed.y, placed.width,
-                           placed.height);
-        });
-        if (!packed) {
-            return;
-        }
-    }
-
-    for (Stage& stage : stages) {
-        stage.overlay = overlayBox(stage.before, stage.after);
-        if (stage.overlay.empty()) {
-            ctx.fail(stage.recipe.file + ": the edits change nothing in the picture");
-            good = false;
-        }
-    }
-    if (!good) {
-        return;
-    }
-    for (const SheetPlan& sheet : plan.sheets) {
-        if (!sheet.holdsAfter()) {
-            continue;
-        }
-        std::vector<SheetFrame> frames;
-        for (int n = sheet.afterFirst; n <= sheet.afterLast; ++n) {
-            const Stage& stage = stageAt(n);
-            frames.push_back(overlayFrame(stageAfterFrame(n), stage.before, stage.after,
-                                          stage.shownBefore, stage.overlay));
-        }
-        const bool packed = packSheet(sheet, frames, [&](const auto& placed, const Image& image) {
-            Stage& stage = stageAt(stageOfFrame.at(placed.name));
-            const uint8_t* at = image.rgba().data() +
-                                (static_cast<size_t>(placed.y) * image.getWidth() + placed.x) * 4;
-            stage.shownAfter = shownAfter(stage.shownBefore, at, image.getWidth(), stage.overlay);
-        });
-        if (!packed) {
-            return;
-        }
-    }
-    for (Stage& stage : stages) {
-        // The change the player looks for, and nothing else: outside it the two photos are
-        // one picture on screen, or the whole photo flickers as the overlay fades in.
-        const Shimmer shimmer = unchangedButShownDifferently(stage.before, stage.after,
-                                                             stage.shownBefore, stage.shownAfter);
-        if (shimmer.pixels > 0) {
-            char share[32];
-            std::snprintf(share, sizeof share, "%.2f", shimmer.share * 100);
-            ctx.fail(stage.recipe.file + ": " + std::to_string(shimmer.pixels) + " pixels (" +
-                     share + " %) the edits leave alone differ by up to " +
-                     std::to_string(shimmer.maxLevels) +
-                     " levels between the before and after photos as the game draws them; the "
-                     "photo would shimmer as the change fades in");
-            good = false;
-        }
-        stage.change = analyseChange(stage.shownBefore, stage.shownAfter);
-        if (!stage.change.ok) {
-            ctx.fail(stage.recipe.file + ": " + stage.change.error);
-            good = false;
-        }
-    }
-    if (!good) {
-        return;
-    }
-
-    for (const SheetPlan& sheet : plan.sheets) {
-        if (!sheet.details) {
-            continue;
-        }
-        std::vector<SheetFrame> frames;
-        for (int n = 1; n <= plan.count; ++n) {
-            cairo_surface_t* surface = cairo_image_surface_create(
-                CAIRO_FORMAT_ARGB32, plan.detailWidth, plan.detailHeight);
-            cairo_t* cr = cairo_create(surface);
-            const bool drawn = drawDetailPrint(cr, plan.detailWidth, plan.detailHeight,
-                                               stageAt(n).after, stageAt(n).change.box, error);
-            cairo_destroy(cr);
-            if (drawn) {
-                frames.push_back(frameOf(stageDetailFrame(n), surface));
-            } else {
-                ctx.fail(stageAt(n).recipe.file + ": detail print: " + error);
-                good = false;
-            }
-            cairo_surface_destroy(surface);
-        }
-        if (!good || !packSheet(sheet, frames, [](const auto&, const Image&) {})) {
-            return;
-        }
-    }
-
-    // Share pictures: the before photograph only, so a friend who sees the post can still play.
-    for (int n = 1; n <= plan.count; ++n) {
-        Stage& stage = stageAt(n);
-        cairo_surface_t* surface =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, plan.shareWidth, plan.shareHeight);
-        cairo_t* cr = cairo_create(surface);
-        const bool drawn = drawSharePicture(cr, plan.shareWidth, plan.shareHeight, stage.before,
-                                            plan.shareTitle, replaceStage(plan.shareCaption, n),
-                                            plan.shareTagline, plan.shareFont, error);
-        cairo_destroy(cr);
-        std::string jpeg;
-        if (!drawn || !encodeJpeg(surface, plan.jpegQuality, jpeg, error)) {
-            ctx.fail(stage.recipe.file + ": share picture: " + error);
-            good = false;
-        } else {
-            outputs.emplace_back(stageSharePicture(n), std::move(jpeg));
-        }
-        cairo_surface_destroy(surface);
-    }
-
-    // Settings: the hand-written entries, then what only the pictures know.
-    ValueMap& root = settings.asValueMap();
-    Value& stageEntry = root["stage"];
-    Value& scenarios = root["scenario"];
-    if (stageEntry.getType() != Value::Type::MAP || scenarios.getType() != Value::Type::MAP) {
-        ctx.fail(plan.settings + ": needs the dictionaries \"stage\" and \"scenario\"");
-        return;
-    }
-    for (int n = 1; n <= plan.count; ++n) {
-        const Stage& stage = stageAt(n);
-        const std::string key = std::to_string(n), story = std::to_string(100 + n);
-        if (stageEntry.asValueMap().count(key) || scenarios.asValueMap().count(story)) {
-            ctx.fail(plan.settings + ": stage/" + key + " or scenario/" + story +
-                     " is written by hand; it comes from " + stage.recipe.file);
-            good = false;
-            continue;
-        }
-        ValueMap answer;
-        for (size_t i = 0; i < stage.change.cells.size(); ++i) {
-            answer[std::to_string(i + 1)] = stage.change.cells[i];
-        }
-        ValueMap entry;
-        entry["time"] = stage.recipe.time;
-        entry["answer"] = std::move(answer);
-        stageEntry.asValueMap()[key] = std::move(entry);
-        scenarios.asValueMap()[story] = storyScenario(stage.recipe, plan.storyNavi);
-    }
-    if (!good) {
-        return;
-    }
-    outputs.emplace_back("settings.plist", writePlist(root));
-
-    for (const auto& [path, data] : outputs) {
-        if (!ctx.writeOutput(path, data)) {
-            return;
-        }
-    }
-    for (const Stage& stage : stages) {
-        std::string cells;
-        for (int c : stage.change.cells) {
-            cells += (cells.empty() ? "" : " ") + std::to_string(c);
-        }
-        char share[32];
-        std::snprintf(share, sizeof share, "%.2f", stage.change.share * 100);
-        ctx.note("stage " + std::to_string(stage.recipe.number) + ": change " + share +
-                 " %, cells " + cells);
+    // A share picture that fails still lets the settings report their own faults.
+    const bool shared = bake.drawSharePictures();
+    if (bake.extendSettings() && shared && bake.writeOutputs()) {
+        bake.noteChanges();
     }
 }
 

@@ -24,6 +24,7 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
+#include "tools/lint/lib/CreditsCheck.h"
 #include "tools/lint/lib/PrintfCheck.h"
 #include "tools/lint/lib/TextFit.h"
 
@@ -105,7 +106,7 @@ std::string describeCodePoint(char16_t unit) {
 class Lint {
 public:
     Lint(const std::string& packDir, const Requirements& req, const std::string& sourcesDir)
-        : req_(req), sourcesDir_(sourcesDir) {
+        : req_(req), packDir_(packDir), sourcesDir_(sourcesDir) {
         resetEngineCaches();
         FileUtils::getInstance()->setSearchPaths({packDir});
     }
@@ -140,6 +141,10 @@ public:
         checkTexts();
         checkGlossaryNames();
         checkSounds();
+        if (!req_.creditsFile.empty()) {
+            for (Fault& f : checkCredits(packDir_, req_.creditsFile))
+                faults_.push_back(std::move(f));
+        }
         return std::move(faults_);
     }
 
@@ -540,6 +545,60 @@ private:
         const ValueMap& scenarios = all->second.asValueMap();
         for (const std::string& number : numericKeys(scenarios))
             checkScenario(number, scenarios.at(number).asValueMap());
+        checkTutorialBudgets(scenarios);
+        checkNavigatorFree(scenarios);
+    }
+
+    // A page is a line with text: the player reads it and taps on.
+    static int pagesOf(const ValueMap& scenarios, int number) {
+        auto it = scenarios.find(std::to_string(number));
+        if (it == scenarios.end() || it->second.getType() != Value::Type::MAP)
+            return 0;
+        int pages = 0;
+        for (const auto& [key, line] : it->second.asValueMap()) {
+            if (line.getType() == Value::Type::MAP && line.asValueMap().count("contents"))
+                ++pages;
+        }
+        return pages;
+    }
+
+    void checkTutorialBudgets(const ValueMap& scenarios) {
+        for (const TutorialBudget& budget : req_.tutorialBudgets) {
+            int pages = 0;
+            std::string counted;
+            for (int number : budget.scenarios) {
+                const int own = pagesOf(scenarios, number);
+                pages += own;
+                counted += (counted.empty() ? "" : " + ") + std::to_string(own);
+            }
+            if (pages > budget.maxPages) {
+                std::string names;
+                for (int number : budget.scenarios)
+                    names += (names.empty() ? "" : ", ") + std::to_string(number);
+                fault(req_.settingsFile,
+                      "scenarios " + names + " hold " + std::to_string(pages) + " pages (" +
+                          counted + "), more than the " + std::to_string(budget.maxPages) +
+                          " a new player should read in a row",
+                      budget.why);
+            }
+        }
+    }
+
+    void checkNavigatorFree(const ValueMap& scenarios) {
+        for (const NavigatorFree& rule : req_.navigatorFree) {
+            auto it = scenarios.find(std::to_string(rule.scenario));
+            if (it == scenarios.end() || it->second.getType() != Value::Type::MAP)
+                continue;
+            for (const std::string& line : numericKeys(it->second.asValueMap())) {
+                const Value& entry = it->second.asValueMap().at(line);
+                if (entry.getType() == Value::Type::MAP && entry.asValueMap().count("navi")) {
+                    fault(req_.settingsFile,
+                          "entry " + req_.scenarioKey + "/" + std::to_string(rule.scenario) + "/" +
+                              line + " brings the navigator in",
+                          rule.why);
+                }
+            }
+        }
     }
 
     void checkScenario(const std::string& number, const ValueMap& lines) {
@@ -749,6 +808,7 @@ private:
     }
 
     const Requirements& req_;
+    const std::string packDir_;
     const std::string sourcesDir_;
     std::vector<Fault> faults_;
     std::vector<PlacedText> packTexts_;  // for the glossary

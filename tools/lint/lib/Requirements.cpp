@@ -98,6 +98,21 @@ std::vector<std::string> strings(const json& j, const char* key, const std::stri
     return out;
 }
 
+std::vector<int> ints(const json& j, const char* key, const std::string& where) {
+    std::vector<int> out;
+    auto it = j.find(key);
+    if (it == j.end())
+        return out;
+    if (!it->is_array())
+        fail(where, std::string("'") + key + "' must be a list of whole numbers");
+    for (const json& e : *it) {
+        if (!e.is_number_integer())
+            fail(where, std::string("'") + key + "' must be a list of whole numbers");
+        out.push_back(e.get<int>());
+    }
+    return out;
+}
+
 // Calls each(entry, "where") for every object of the list j[key]; a missing list is empty.
 template <class F>
 void forEach(const json& j, const char* key, const std::string& where, F each) {
@@ -170,6 +185,7 @@ Requirements parse(const json& root) {
         req.scenarioKey = str(root, "scenarioKey", top);
     req.scenarioFont = str(root, "scenarioFont", top, false);
     req.minTextSize = optNumber(root, "minTextSize", top).value_or(0);
+    req.creditsFile = str(root, "creditsFile", top, false);
     if (root.contains("glossary")) {
         const json& g = root["glossary"];
         if (!g.is_object())
@@ -179,6 +195,24 @@ Requirements parse(const json& root) {
             if (name.use.empty() || name.not_.empty())
                 fail(w, "needs a 'use' and at least one form it must 'not' be");
             req.glossary.names.push_back(std::move(name));
+        });
+    }
+    if (root.contains("tutorials")) {
+        const json& t = root["tutorials"];
+        if (!t.is_object())
+            fail("tutorials", "must be an object");
+        forEach(t, "budgets", "tutorials", [&](const json& e, const std::string& w) {
+            TutorialBudget budget{ints(e, "scenarios", w), optInt(e, "maxPages", w).value_or(0),
+                                  str(e, "why", w)};
+            if (budget.scenarios.empty() || budget.maxPages < 1)
+                fail(w, "needs the 'scenarios' it counts and a 'maxPages' of at least 1");
+            req.tutorialBudgets.push_back(std::move(budget));
+        });
+        forEach(t, "navigatorFree", "tutorials", [&](const json& e, const std::string& w) {
+            const std::optional<int> number = optInt(e, "scenario", w);
+            if (!number)
+                fail(w, "'scenario' is missing");
+            req.navigatorFree.push_back({*number, str(e, "why", w)});
         });
     }
     if (!root.contains("groups"))

@@ -116,6 +116,21 @@ struct Group {
     std::vector<TextNeed> texts;
 };
 
+// Tutorials a new player meets in one stretch, with the most pages (lines with text) they may
+// hold together: each page is read before the player may play on.
+struct TutorialBudget {
+    std::vector<int> scenarios;
+    int maxPages = 0;
+    std::string why;
+};
+
+// A tutorial shown over the photo that asks where its change is: the navigator must not enter,
+// since she would stand over the picture.
+struct NavigatorFree {
+    int scenario = 0;
+    std::string why;
+};
+
 struct Requirements {
     std::string settingsFile = "settings.plist";
     std::string soundsFile = "sounds.plist";
@@ -125,8 +140,13 @@ struct Requirements {
     std::string scenarioFont;
     // The smallest size a laid-out text may show at on screen, in design pixels (0: any).
     float minTextSize = 0;
+    // The credits every pack ships, with the licence texts they name in licenses/ ("": the
+    // pack needs none, as a test's small pack).
+    std::string creditsFile;
     // One name for each thing; every text of the pack and of the art is held against it.
     Glossary glossary;
+    std::vector<TutorialBudget> tutorialBudgets;
+    std::vector<NavigatorFree> navigatorFree;
     std::vector<Group> groups;
 
     // Reads and checks the table's own shape. On a fault: nullopt and *error names the place

@@ -101,6 +101,13 @@ StageReport checkStage(int stage, const StageSettings& settings, const StagePhot
         report.faults.push_back("the change is not fair: " + report.analysis.error);
         return report;
     }
+    report.colourBlind = bake::colourBlindSurvival(before, after, report.analysis.mask);
+    if (report.colourBlind.weakest() < bake::kMinColourBlindSurvival) {
+        report.faults.push_back("a red-green colour-blind eye keeps only " +
+                                percent(report.colourBlind.weakest()) +
+                                " of the change's strength (at least " +
+                                percent(bake::kMinColourBlindSurvival) + " must survive)");
+    }
     // Holding an empty answer against the pixels would only repeat that fault.
     if (settings.answer.empty()) {
         return report;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/bake/lib/ChangeAnalysis.h"
+#include "tools/bake/lib/ColourBlindView.h"
 #include "tools/stage/lib/StagePack.h"
 
 #include <string>
@@ -19,6 +20,7 @@ struct StageReport {
     StageSettings settings;
     bool measured = false;  // both photographs were there, of one size, and were compared
     bake::ChangeAnalysis analysis;
+    bake::ColourBlindSurvival colourBlind;  // of the change, once it is fair
     // Settings, pack and analysis faults together, in that order.
     std::vector<std::string> faults;
 

@@ -6,8 +6,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -16,6 +18,7 @@
 
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
+#include "engine/platform/RecordingAudioEngine.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -28,7 +31,7 @@ namespace eng {
 // Found by gtest next to InputEvent, so a failed comparison prints the events.
 void PrintTo(const InputEvent& e, std::ostream* os) {
     *os << "{type " << static_cast<int>(e.type) << ", id " << e.touchId << ", (" << e.pixel.x
-        << ", " << e.pixel.y << ")}";
+        << ", " << e.pixel.y << "), key " << static_cast<int>(e.key) << "}";
 }
 
 namespace {
@@ -84,6 +87,22 @@ SDL_Event windowEvent(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = what;
+    return e;
+}
+
+InputEvent keyPress(Key key) {
+    InputEvent e;
+    e.type = Type::KeyPressed;
+    e.key = key;
+    return e;
+}
+
+SDL_Event keyDown(SDL_Keycode sym, Uint8 repeat = 0, Uint32 windowId = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    e.key.windowID = windowId;
     return e;
 }
 
@@ -200,6 +219,30 @@ TEST_F(SdlInputTest, WindowAndAppEventsMapToLifecycleSignals) {
     }
 }
 
+TEST_F(SdlInputTest, OnlyTheKeysAHostActsOnBecomePresses) {
+    SDL_Event up = keyDown(SDLK_ESCAPE);
+    up.type = SDL_KEYUP;
+    const struct {
+        const char* name;
+        SDL_Event event;
+        std::vector<InputEvent> want;
+    } cases[] = {
+        {"escape", keyDown(SDLK_ESCAPE), {keyPress(Key::Back)}},
+        {"a phone's back", keyDown(SDLK_AC_BACK), {keyPress(Key::Back)}},
+        {"F11", keyDown(SDLK_F11), {keyPress(Key::F11)}},
+        {"m", keyDown(SDLK_m), {keyPress(Key::M)}},
+        {"m held down", keyDown(SDLK_m, 1), {}},
+        {"another key", keyDown(SDLK_a), {}},
+        {"a release", up, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(feed({c.event}), c.want) << c.name;
+    }
+    input_.setWindowId(3);
+    EXPECT_TRUE(feed({keyDown(SDLK_ESCAPE, 0, 4)}).empty()) << "another window's key";
+    EXPECT_EQ(feed({keyDown(SDLK_ESCAPE, 0, 3)}), std::vector<InputEvent>{keyPress(Key::Back)});
+}
+
 TEST_F(SdlInputTest, LosingFocusMidDragCancelsEveryTouchFirst) {
     feed({mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f)});
     const auto out = feed({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
@@ -281,6 +324,35 @@ TEST_F(SdlDeliveryTest, FocusReachesTheAppOnlyOnceItRuns) {
     SdlInput::deliver(signal(Type::EnterBackground), *director, nullptr);
 }
 
+// A phone's host pauses every sound while the app is away; the desktop's does the same.
+TEST_F(SdlDeliveryTest, BackgroundPausesAllSoundUntilTheAppIsBack) {
+    RecordingAudioEngine audio;
+    AudioEngine::setShared(&audio);
+    auto pauses = [&audio](RecordingAudioEngine::Kind kind) {
+        return std::count_if(audio.calls().begin(), audio.calls().end(),
+                             [kind](const auto& c) { return c.kind == kind; });
+    };
+    TestApp app;
+    Director* director = Director::getInstance();
+    SdlInput::deliver(signal(Type::EnterBackground), *director, &app);
+    EXPECT_FALSE(audio.isPaused()) << "a game that has not launched keeps its sound";
+
+    ASSERT_TRUE(app.launch());
+    audio.playBackgroundMusic("music.ogg", true);
+    SdlInput::deliver(signal(Type::EnterBackground), *director, &app);
+    SdlInput::deliver(signal(Type::EnterBackground), *director, &app);
+    EXPECT_TRUE(audio.isPaused());
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(pauses(RecordingAudioEngine::Kind::PauseAll), 1);
+
+    SdlInput::deliver(signal(Type::EnterForeground), *director, &app);
+    SdlInput::deliver(signal(Type::EnterForeground), *director, &app);
+    EXPECT_FALSE(audio.isPaused());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(pauses(RecordingAudioEngine::Kind::ResumeAll), 1);
+    AudioEngine::setShared(nullptr);
+}
+
 // ---------------------------------------------------------------- the window
 
 class SdlWindowTest : public SdlDeliveryTest {
@@ -351,6 +423,45 @@ TEST_F(SdlWindowTest, PumpedEventsBecomeTouchesAndQuit) {
     SDL_PushEvent(&quit);
     window.pumpEvents();
     EXPECT_TRUE(window.shouldQuit());
+}
+
+TEST_F(SdlWindowTest, KeysGoToTheListenerAndTheWindowSwitchesFullscreen) {
+    SdlWindow window;
+    window.setWindowSize(320, 568);
+    ASSERT_TRUE(window.open());
+    std::vector<Key> heard;
+    window.setKeyListener([&heard](Key key) { heard.push_back(key); });
+    const Uint32 id = SDL_GetWindowID(window.getSdlWindow());
+    SDL_Event escape = keyDown(SDLK_ESCAPE, 0, id);
+    SDL_Event m = keyDown(SDLK_m, 0, id);
+    SDL_PushEvent(&escape);
+    SDL_PushEvent(&m);
+    window.pumpEvents();
+    EXPECT_EQ(heard, (std::vector<Key>{Key::Back, Key::M}));
+
+    EXPECT_FALSE(window.isFullscreen());
+    if (window.setFullscreen(true)) {
+        EXPECT_TRUE(window.isFullscreen());
+        // The game keeps its frame; SDL scales the picture to the display.
+        window.runFrame();
+        EXPECT_EQ(window.getDrawableSize(), Size(320, 568));
+        EXPECT_EQ(Director::getInstance()->getFrameSize(), Size(320, 568));
+        EXPECT_TRUE(window.setFullscreen(false));
+    }
+    EXPECT_FALSE(window.isFullscreen());
+    window.close();
+    EXPECT_FALSE(window.setFullscreen(true)) << "a closed window has no fullscreen";
+}
+
+TEST_F(SdlWindowTest, AnIconThatDoesNotLoadIsLoggedAndChangesNothing) {
+    SdlWindow window;
+    ASSERT_TRUE(window.open());
+    LogCapture log;
+    window.setIconFile(
+        (std::filesystem::path(__FILE__).parent_path() / "../../ui/fixtures/ui.png").string());
+    EXPECT_TRUE(log.lines().empty());
+    window.setIconFile("/no/such/icon.png");
+    EXPECT_TRUE(log.contains("the icon does not load")) << log.lines().size();
 }
 
 // A node that asks the window to quit once it has been drawn a number of times.
