@@ -145,7 +145,7 @@ TEST_F(DetailSceneTest, TheTabsSwitchAndTheStoryGoesBackToBefore) {
         open(12);
         std::string taps;
         for (const char* name : c.taps) {
-            tapNode(widget(name));
+            tap(widget(name));
             taps += std::string(name) + " ";
         }
         EXPECT_EQ(view(), c.view) << taps;
@@ -156,10 +156,10 @@ TEST_F(DetailSceneTest, TheTabsSwitchAndTheStoryGoesBackToBefore) {
 
 TEST_F(DetailSceneTest, TheStoryCoversTheTabs) {
     open(12);
-    tapNode(widget("btn03"));
+    tap(widget("btn03"));
     ASSERT_EQ(talking(), 112);
     audio.clear();
-    tapNode(widget("btn02"));
+    tap(widget("btn02"));
     EXPECT_EQ(effectsOf(20), 0);
     tapThrough();
     EXPECT_EQ(talking(), 0);
@@ -171,7 +171,7 @@ TEST_F(DetailSceneTest, TheStoryShowsThePrintOnceTheTutorialIsDone) {
         eng::Director::destroyInstance();
         store()->setBoolForKey("tutorial_detail_end", tutorialDone);
         open(12);
-        tapNode(widget("btn03"));
+        tap(widget("btn03"));
         ASSERT_EQ(talking(), 112);
         bool print = false;
         for (const auto& child : runningLayer()->scenario().textBox().overlay()->getChildren()) {
@@ -231,14 +231,14 @@ TEST_F(DetailSceneTest, AStageThatIsNoStageShowsStageOne) {
         EXPECT_TRUE(showsFrame(picture(), frameOf("aha_%02d.jpg", c.shown))) << c.stage;
         EXPECT_TRUE(showsFrame(overlay(), frameOf("aha_%02da.png", c.shown))) << c.stage;
         EXPECT_EQ(log.contains("is not a stage"), c.logged) << c.stage;
-        tapNode(widget("btn03"));
+        tap(widget("btn03"));
         EXPECT_EQ(talking(), 100 + c.shown) << c.stage;
     }
 }
 
 TEST_F(DetailSceneTest, TheBarsStageButtonOpensTheBoard) {
     DetailScene& layer = open(4);
-    tapNode(eng::ui::Helper::find<eng::ui::Button>(layer.naviBar.get(), "btnStageSelect"));
+    tap(eng::ui::Helper::find<eng::ui::Button>(layer.naviBar.get(), "btnStageSelect"));
     seconds(0.8f);
     ASSERT_NE(runningLayer(), nullptr);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene()->getName(), "stage_select");

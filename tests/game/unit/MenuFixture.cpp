@@ -15,10 +15,6 @@
 
 namespace {
 
-std::string baseName(const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
-}
-
 // Sound bookkeeping the scenes write with every sound: not progress.
 bool isSoundKey(const std::string& key) {
     return key == "play_bgm_id" || key.find_first_not_of("0123456789") == std::string::npos;
@@ -79,52 +75,6 @@ Common* MenuFixture::bootScene(const std::string& name, float width, float heigh
     director->runWithScene(scene);
     frames(1);
     return layer;
-}
-
-void MenuFixture::frames(int n) {
-    for (int i = 0; i < n; ++i) {
-        eng::Director::getInstance()->mainLoop(1.0f / 60);
-    }
-}
-
-eng::Vec2 MenuFixture::pixelOf(eng::Vec2 design) {
-    auto* director = eng::Director::getInstance();
-    const eng::Rect viewport = director->getViewportRect();
-    const float x = viewport.origin.x + design.x * director->getScaleX();
-    const float yUp = viewport.origin.y + design.y * director->getScaleY();
-    return eng::Vec2(x, director->getFrameSize().height - yUp);
-}
-
-void MenuFixture::tap(eng::Node* node) {
-    ASSERT_NE(node, nullptr);
-    const eng::Size size = node->getContentSize();
-    const eng::Vec2 at =
-        pixelOf(node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
-    auto* director = eng::Director::getInstance();
-    director->handleTouchBegan(0, at);
-    frames(1);
-    director->handleTouchEnded(0, at);
-    frames(1);
-}
-
-std::vector<int> MenuFixture::effects() const {
-    // The catalogue turns ids into files; turned back by the file's name.
-    const eng::ValueMap catalogue =
-        eng::FileUtils::getInstance()->getValueMapFromFile("sounds.plist");
-    std::vector<int> ids;
-    for (const auto& call : audio.calls()) {
-        if (call.kind != eng::RecordingAudioEngine::Kind::PlayEffect) {
-            continue;
-        }
-        int id = -1;
-        for (const auto& [key, file] : catalogue) {
-            if (baseName(file.asString()) == baseName(call.path)) {
-                id = std::stoi(key);
-            }
-        }
-        ids.push_back(id);
-    }
-    return ids;
 }
 
 std::string MenuFixture::sceneReached() {

@@ -103,7 +103,7 @@ TEST_P(PlayVerdictTest, TheViewShowsTheVerdictAndReportsIt) {
         EXPECT_EQ(inView("layoutShare")->getAnchorPoint(), eng::Vec2(0.5f, 0));
         EXPECT_EQ(inView("layoutShare")->getPosition(), eng::Vec2(320, 390));
     }
-    EXPECT_EQ(effects(), (std::vector<std::string>{"se_tap", c.effect}));
+    EXPECT_EQ(effectNames(), (std::vector<std::string>{"se_tap", c.effect}));
     bool musicStopped = false;
     for (const auto& call : audio.calls()) {
         musicStopped |= call.kind == Kind::StopMusic;
@@ -200,7 +200,7 @@ TEST_P(PlayResultFitTest, TheViewSitsOnTheWindowsBottomEdgeAndCoversThePicture) 
     }
     audio.clear();
     tapCell(45);
-    EXPECT_TRUE(effects().empty()) << "the view takes the touch";
+    EXPECT_TRUE(effectNames().empty()) << "the view takes the touch";
 }
 
 // 640 x 960 is 960 units high, 720 x 1280 is 1138 (fixed width), 640 x 1386 a 19.5:9 phone,
@@ -227,7 +227,7 @@ TEST_P(PlayNextTest, NextPlaysTheFollowingStageWhateverItsLine) {
     seconds(1);
     audio.clear();
     tapInView("btnNext");
-    EXPECT_EQ(effects(), std::vector<std::string>{"se_tap"});
+    EXPECT_EQ(effectNames(), std::vector<std::string>{"se_tap"});
     EXPECT_EQ(stage(), c.to);
     EXPECT_EQ(store()->getIntegerForKey(StoreKeys::LastPlayStage), c.to);
     EXPECT_EQ(GameManager::getInstance()->sceneId, SceneId::Play);
@@ -248,7 +248,7 @@ TEST_F(PlayResultTest, ReplayFromTheViewStartsTheStageAgain) {
     seconds(1);
     audio.clear();
     tapInView("btnReplay");
-    EXPECT_EQ(effects().front(), "se_tap");
+    EXPECT_EQ(effectNames().front(), "se_tap");
     EXPECT_EQ(resultView(), nullptr);
     EXPECT_EQ(play->getChildByTag(AhaPicture::kTag), nullptr);
     EXPECT_NE(play->getChildByTag(PlayScene::kShieldTag), nullptr);

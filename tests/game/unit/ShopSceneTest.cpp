@@ -157,7 +157,7 @@ TEST_F(ShopSceneTest, YesPaysAndOpensTheLineOrSaysThePointsDoNotSuffice) {
         ASSERT_NE(bootShop(), nullptr);
         audio.clear();
         tap(shop()->door(2));
-        EXPECT_EQ(effects(), (std::vector<int>{20, 24}));
+        EXPECT_EQ(effectIds(), (std::vector<int>{20, 24}));
         EXPECT_EQ(shop()->selectedDoor(), 2);
         EXPECT_EQ(dialogText(), setting("dialog/use_key"));
         eng::ui::Widget* question = layer->dialogs().dialogLayer();
@@ -173,7 +173,7 @@ TEST_F(ShopSceneTest, YesPaysAndOpensTheLineOrSaysThePointsDoNotSuffice) {
                                 [](const eng::NodePtr& n) { return n->getName() == "Dialog"; }),
                   1)
             << "the question went at once";
-        std::vector<int> sounds = effects();
+        std::vector<int> sounds = effectIds();
         std::erase(sounds, 20);  // yes
         eng::ui::Button* door = shop()->door(2);
         if (c.opens) {
@@ -240,7 +240,7 @@ TEST_F(ShopSceneTest, NoPostsNothingAndYesActsOnTheDoorTappedLast) {
     audio.clear();
     tap(layer->dialogs().noButton());
     EXPECT_TRUE(posts.empty());
-    EXPECT_EQ(effects(), std::vector<int>{21});
+    EXPECT_EQ(effectIds(), std::vector<int>{21});
     seconds(0.2f);
     EXPECT_EQ(layer->dialogs().dialogLayer(), nullptr) << "closed after its fade";
     EXPECT_TRUE(shop()->door(4)->isEnabled());

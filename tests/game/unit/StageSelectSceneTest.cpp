@@ -222,7 +222,7 @@ TEST_F(StageSelectSceneTest, AnOpenStageStartsItsPlayAndALockedOneDoesNothing) {
         board();
         audio.clear();
         eng::LogCapture log;
-        tapNode(button(c.stage));
+        tap(button(c.stage));
 
         EXPECT_EQ(effectsOf(20), c.plays ? 1 : 0) << c.stage;
         EXPECT_EQ(log.contains("staeg:" + std::to_string(c.stage)), c.plays) << c.stage;
@@ -322,7 +322,7 @@ TEST_F(StageSelectSceneTest, TheBoardsTutorialComesOnceAfterTheTutorials) {
 
 TEST_F(StageSelectSceneTest, TheTopButtonGoesStraightBackToTheTop) {
     board();
-    tapNode(runningLayer()->topBtn.get());
+    tap(runningLayer()->topBtn.get());
     seconds(0.8f);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene()->getName(), "top");
     EXPECT_EQ(GameManager::getInstance()->sceneId, SceneId::Top);

@@ -43,8 +43,8 @@ TEST_F(TopSceneTest, EachSceneButtonPlaysItsSoundAndLeadsToItsScene) {
         log.clear();
         tap(widget(c.button));
         // The scene it leads to may start a sound of its own (the play's first tutorial).
-        ASSERT_FALSE(effects().empty());
-        EXPECT_EQ(effects().front(), c.sound);
+        ASSERT_FALSE(effectIds().empty());
+        EXPECT_EQ(effectIds().front(), c.sound);
         EXPECT_EQ(GameManager::getInstance()->sceneId, c.sceneId);
         EXPECT_EQ(sceneReached(), c.scene);
     }
@@ -90,7 +90,7 @@ TEST_F(TopSceneTest, TheSharedButtonsOpenTheirDialogsAndPages) {
     ASSERT_NE(boot<TopScene>("top"), nullptr);
     audio.clear();
     tap(widget("btnBD"));
-    EXPECT_EQ(effects(), std::vector<int>{20});
+    EXPECT_EQ(effectIds(), std::vector<int>{20});
     EXPECT_EQ(hostCalls("showOpenUrl").size(), 1u);
 }
 
@@ -107,7 +107,7 @@ TEST_F(TopSceneTest, AButtonPressThatSlidesOffDoesNothing) {
     director->handleTouchMoved(0, eng::Vec2(on.x, on.y + 400));
     director->handleTouchEnded(0, eng::Vec2(on.x, on.y + 400));
     frames(2);
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectIds().empty());
     EXPECT_EQ(GameManager::getInstance()->sceneId, SceneId::Top);
 }
 
