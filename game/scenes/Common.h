@@ -145,7 +145,7 @@ public:
     // The verdict on `play` over the play scene and the ways on from it.
     void createResultView(bool success, ResultView::Play play);
 
-    // ---- fields the scenes and the groups above share ----
+    // ---- fields the scenes and their parts share ----
     int movieBgmId = 0;
     eng::ValueMap settings;
     eng::Store* store = nullptr;
@@ -153,9 +153,10 @@ public:
     eng::SpriteFrameCache* frameCache = nullptr;
     eng::Weak<eng::ui::Widget> naviBar;
     eng::Weak<eng::ui::Widget> layoutRoot;
+    // The shared buttons of a scene's own layout, bound by the add...BtnEvent members above (the
+    // navigation bar keeps its own); a scene's other buttons are its own fields.
     eng::Weak<eng::ui::Button> topBtn, howToBtn, twitterBtn, facebookBtn, lineBtn, reviewBtn, bdBtn,
-        startBtn, stageBtn, recordBtn, buyKeyBtn;
-    eng::Weak<eng::ui::Button> replayBtn, detailBtn;
+        stageBtn;
 
 private:
     // During a scene fade the outgoing and the incoming layer are both registered: a reward

@@ -8,6 +8,7 @@
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "game/scenes/Common.h"
 
@@ -72,6 +73,7 @@ protected:
     eng::Weak<eng::Sprite> overlay;
     eng::Weak<eng::ProgressTimer> timeGauge;
     eng::Weak<eng::ui::Widget> startPanel;
+    eng::Weak<eng::ui::Button> replayBtn, detailBtn;
 
 private:
     void createLayout();

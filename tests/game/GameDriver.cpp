@@ -39,8 +39,7 @@ void GameDriver::tap(const eng::Node& node) {
 
 void GameDriver::slideOff(const eng::Node& node) {
     const eng::Size size = node.getContentSize();
-    const eng::Vec2 away =
-        node.getNodeToWorldTransform().apply({size.width * 3, size.height * 3});
+    const eng::Vec2 away = node.getNodeToWorldTransform().apply({size.width * 3, size.height * 3});
     touches_.drag(aha::WidgetFinder::worldCentre(node), away);
 }
 
