@@ -16,6 +16,7 @@
 #include "game/platform/OpenUrl.h"
 #include "game/scenes/BackButton.h"
 #include "game/state/GameManager.h"
+#include "game/state/Progress.h"
 #include "game/state/SceneId.h"
 #include "game/state/StoreCounter.h"
 #include "game/state/StoreKeys.h"
@@ -154,7 +155,7 @@ void GameApp::loadOrvexCallBack(int result) {
     auto* store = eng::Store::getInstance();
     store->setIntegerForKey(StoreKeys::StatusFlag, 2);
     store->flush();
-    eng::log("status_flag:%d", store->getIntegerForKey(StoreKeys::StatusFlag, 0));
+    eng::log("status_flag:%d", Progress(*store).number(StoreKeys::StatusFlag));
     eng::log("GameApp::initAd(Android広告初期化)");
     Ads::AdManager::loadInterstitialAd();
 }

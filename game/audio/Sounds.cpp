@@ -5,6 +5,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/store/Store.h"
+#include "game/state/Progress.h"
 #include "game/state/StoreKeys.h"
 
 namespace {
@@ -13,6 +14,11 @@ const char* const kCatalogue = "sounds.plist";
 
 eng::Store* store() {
     return eng::Store::getInstance();
+}
+
+// Reads with the schema's defaults.
+Progress progress() {
+    return Progress(*store());
 }
 
 // The music last asked for, so that sound switched back on can start it (0: none).
@@ -46,10 +52,10 @@ void Sounds::playBgm(int id, bool loop) {
     if (!isSoundOn()) {
         return;  // remembered for when the player switches sound on
     }
-    if (isPlayBgm() && store()->getIntegerForKey(StoreKeys::PlayBgmId, 0) != id) {
+    if (isPlayBgm() && progress().number(StoreKeys::PlayBgmId) != id) {
         stopBgm();
     }
-    if (store()->getIntegerForKey(StoreKeys::PlayBgmId, 0) == id) {
+    if (progress().number(StoreKeys::PlayBgmId) == id) {
         return;  // the music recorded as `id` carries on
     }
     const std::string path = lookUp(id);
@@ -90,7 +96,7 @@ void Sounds::playSE(int id, bool loop) {
 }
 
 void Sounds::stopSe(int id) {
-    const int handle = store()->getIntegerForKey(StoreKeys::effectHandle(id), 0);
+    const int handle = progress().number(StoreKeys::effectHandle(id));
     eng::AudioEngine::shared()->stopEffect(static_cast<unsigned>(handle));
 }
 
@@ -99,7 +105,7 @@ void Sounds::stopAllSe() {
 }
 
 bool Sounds::isSoundOn() {
-    return store()->getBoolForKey(StoreKeys::SoundOn, true);
+    return progress().flag(StoreKeys::SoundOn);
 }
 
 void Sounds::setSoundOn(bool on) {

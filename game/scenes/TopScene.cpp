@@ -206,7 +206,8 @@ void TopScene::showReviewPrompt() {
         return;
     }
     // Start-up counts the launches; the count starts again at 1 once the prompt has shown, so a
-    // second visit to the top scene on the same launch does not ask again.
+    // second visit to the top scene on the same launch does not ask again. A count the start-up
+    // has not written yet reads as 1 here, not as the schema's 0, so it asks nothing.
     if (store->getIntegerForKey(StoreKeys::LaunchingCount, 1) % 4 != 0) {
         return;
     }
