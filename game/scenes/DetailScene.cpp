@@ -52,6 +52,7 @@ DetailScene::DetailScene(int stage, int origin) : stage_(shownStage(stage)), ori
 }
 
 bool DetailScene::init() {
+    scenario().textBox().showPrintOf(stage_);
     createNaviBar(origin_);
     createLayout();
     createAha();
