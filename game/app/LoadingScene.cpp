@@ -7,8 +7,6 @@
 #include "engine/scene/Director.h"
 #include "game/ads/AdManager.h"
 #include "game/app/SceneFactory.h"
-#include "game/state/GameManager.h"
-#include "game/state/SceneId.h"
 
 // ---- build: the layer and what it shows ----
 

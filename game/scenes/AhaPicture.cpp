@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ui/Button.h"
-#include "game/scenes/Common.h"
+#include "game/layout/Screen.h"
 
 namespace {
 

@@ -4,9 +4,6 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
-#include "engine/ui/Helper.h"
-#include "engine/ui/Layout.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/Navigator.h"

@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/audio/Sounds.h"
 #include "game/scenes/Tap.h"
 #include "game/state/StoreKeys.h"
 

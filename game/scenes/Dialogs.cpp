@@ -9,7 +9,6 @@
 #include "game/audio/Sounds.h"
 #include "game/layout/Screen.h"
 #include "game/scenes/Tap.h"
-#include "game/state/GameManager.h"
 #include "game/story/FontLabel.h"
 
 namespace {

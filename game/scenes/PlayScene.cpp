@@ -18,7 +18,6 @@
 #include "game/scenes/Tap.h"
 #include "game/scenes/TimeGauge.h"
 #include "game/state/GameManager.h"
-#include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/Navigator.h"
 #include "game/scenes/Tap.h"
-#include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/state/StoreKeys.h"
 
 namespace {
 

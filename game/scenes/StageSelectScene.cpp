@@ -3,13 +3,11 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/audio/Sounds.h"
 #include "game/scenes/Navigator.h"
 #include "game/scenes/StageCell.h"
 #include "game/scenes/StageText.h"
 #include "game/scenes/Tap.h"
 #include "game/state/GameManager.h"
-#include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/scenes/TimeGauge.h"
 
 #include "engine/nodes/Sprite.h"
-#include "game/scenes/Common.h"
+#include "game/layout/Screen.h"
 
 eng::ProgressTimerPtr TimeGauge::create(eng::Node& layer) {
     const eng::Size win = Screen::winSize();

@@ -10,12 +10,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/audio/Sounds.h"
 #include "game/scenes/Common.h"
-#include "game/scenes/Dialogs.h"
 #include "game/scenes/Navigator.h"
 #include "game/scenes/Tap.h"
-#include "game/state/SceneId.h"
 #include "game/story/FontLabel.h"
 
 namespace {

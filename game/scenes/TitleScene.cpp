@@ -4,10 +4,8 @@
 
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/audio/Sounds.h"
 #include "game/scenes/Navigator.h"
 #include "game/scenes/Tap.h"
-#include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 
 // ---- build: the layer and what it shows ----

@@ -10,8 +10,6 @@
 #include "game/audio/Sounds.h"
 #include "game/scenes/Navigator.h"
 #include "game/scenes/Tap.h"
-#include "game/state/GameManager.h"
-#include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 
 namespace {

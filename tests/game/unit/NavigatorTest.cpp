@@ -78,8 +78,8 @@ TEST_F(NavigatorTest, WithoutABuilderASceneStaysWhereItIs) {
     frames(2);
     EXPECT_FALSE(eng::Director::getInstance()->isInTransition());
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene()->getName(), "story");
-    EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"Navigator: no scene builder installed; staying on this scene"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "Navigator: no scene builder installed; staying on this scene"});
 }
 
 }  // namespace
