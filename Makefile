@@ -42,7 +42,7 @@ assets: deps configure
 
 # Plays the game in a window with the sample ad configuration. Without a display it says so and
 # plays the short demo script headless instead, from a fresh data directory inside the build
-# (the script's screenshots land there too).
+# (the script's screenshots land there too). ctest plays the same demo (scripts/demo.sh).
 AD_SAMPLE := $(abspath assets/adconfig/sample.json)
 run: assets
 	cmake --build $(BUILD) -j $(JOBS) --target aha
@@ -50,9 +50,7 @@ run: assets
 		$(BUILD)/aha --assets $(BUILD)/assets --ad-service $(AD_SAMPLE); \
 	else \
 		echo "make run: no display; playing scripts/demo.aha headless instead"; \
-		rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && cd $(BUILD)/demo && \
-		../aha --headless --assets ../assets --ad-service $(AD_SAMPLE) --data data \
-			--script $(abspath scripts/demo.aha) --events events.jsonl && \
+		bash scripts/demo.sh $(BUILD)/aha $(BUILD)/assets $(BUILD)/demo && \
 		echo "make run: the demo played; see $(BUILD)/demo/ for its events and screenshots"; \
 	fi
 

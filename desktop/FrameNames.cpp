@@ -15,7 +15,13 @@ void FrameNames::scan(const std::string& packDir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<std::string> sheets;
-    for (fs::recursive_directory_iterator it(packDir, ec), end; !ec && it != end;
+    // The sheets are looked up by the absolute paths they were loaded at; a relative pack folder
+    // (`--assets build/assets`) would find none of them.
+    fs::path root = fs::absolute(packDir, ec);
+    if (ec) {
+        root = packDir;
+    }
+    for (fs::recursive_directory_iterator it(root.lexically_normal(), ec), end; !ec && it != end;
          it.increment(ec)) {
         if (it->is_regular_file(ec) && it->path().extension() == ".plist") {
             sheets.push_back(it->path().string());

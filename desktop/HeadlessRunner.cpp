@@ -11,6 +11,9 @@ namespace aha {
 
 HeadlessRunner::HeadlessRunner(eng::Size framePixels) : framePixels_(framePixels) {
     eng::Director::getInstance()->setFrameSize(framePixels);
+    // The null renderer draws nothing, so nothing decodes ahead: a picture decodes when a
+    // screenshot draws it, and the sizes come from the files' headers meanwhile.
+    eng::TextureCache::getInstance()->setDecodeAhead(false);
 }
 
 void HeadlessRunner::waitForHttp() const {

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 
 namespace aha {
 
@@ -34,6 +35,13 @@ nlohmann::ordered_json NodeDump::toJson(const eng::Node& node, const FrameNames&
     const eng::Rect rect = WidgetFinder::worldRect(node);
     out["rect"] = {rounded(rect.origin.x), rounded(rect.origin.y), rounded(rect.size.width),
                    rounded(rect.size.height)};
+    // For checks of what a tap reaches: the place in the last frame's drawing (0: not drawn),
+    // and whether a widget takes touches (on, enabled and keeping them from what is beneath).
+    out["order"] = node.getGlobalDrawOrder();
+    if (const auto* widget = dynamic_cast<const eng::ui::Widget*>(&node)) {
+        out["touch"] =
+            widget->isTouchEnabled() && widget->isEnabled() && widget->isSwallowTouches();
+    }
     if (const auto* label = dynamic_cast<const eng::Label*>(&node)) {
         out["text"] = label->getString();
     } else if (const auto* text = dynamic_cast<const eng::ui::Text*>(&node)) {

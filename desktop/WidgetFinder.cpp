@@ -7,6 +7,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/armature/Bone.h"
+
 namespace aha {
 
 namespace {
@@ -105,8 +107,19 @@ WidgetFinder::Found WidgetFinder::frontMostWidget(eng::Node* root, const std::st
     return result;
 }
 
+eng::AffineTransform WidgetFinder::drawnTransform(const eng::Node& node) {
+    // A bone is drawn under its parent bones' frame and its armature's origin shift, which its
+    // own node-to-parent transform leaves out (the bones hang flat under the armature).
+    if (const auto* bone = dynamic_cast<const eng::Bone*>(&node)) {
+        if (const eng::Node* armature = bone->getParent()) {
+            return armature->getNodeToWorldTransform() * bone->getNodeToArmatureTransform();
+        }
+    }
+    return node.getNodeToWorldTransform();
+}
+
 eng::Rect WidgetFinder::worldRect(const eng::Node& node) {
-    const eng::AffineTransform world = node.getNodeToWorldTransform();
+    const eng::AffineTransform world = drawnTransform(node);
     const eng::Size size = node.getContentSize();
     const eng::Vec2 corners[4] = {world.apply({0, 0}), world.apply({size.width, 0}),
                                   world.apply({size.width, size.height}),

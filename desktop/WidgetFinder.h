@@ -32,8 +32,11 @@ public:
     static Found frontMostWidget(eng::Node* root, const std::string& name);
     // The centre of the node's content rectangle in world space.
     static eng::Vec2 worldCentre(const eng::Node& node);
-    // The content rectangle's corners in world space, as an axis-aligned rectangle.
+    // The content rectangle's corners in world space, as an axis-aligned rectangle: where the
+    // renderer draws it (a bone included).
     static eng::Rect worldRect(const eng::Node& node);
+    // The node-to-world transform the renderer draws the node with.
+    static eng::AffineTransform drawnTransform(const eng::Node& node);
     // The class without namespaces: "Button", "Sprite", or a game's own class name.
     static std::string typeName(const eng::Node& node);
     // "Button 'start'" (or "Button (no name)").

@@ -1,84 +1,39 @@
 // The peak memory of the game: the program run headless through every scene (the start from
-// the splash through the loading animation, which loads every sheet, then the titles, the key
-// shop, the board, a play and the stage detail), measured as the child's peak resident set, beside
-// the goal. The way through is the one a player takes.
+// the splash through the loading animation, then the titles, the key shop, the board, a play and
+// the stage detail) with a screenshot of each, measured as the child's peak resident set, beside
+// the goal. The way through is the one a player takes; only the running screen's sheets stay.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "ChildRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::lastLine;
+using bench::runProgram;
 
-constexpr double kGoalMb = 120;
-
-struct ChildRun {
-    int exitCode = -1;
-    long peakKb = 0;
-};
-
-// Runs the program with `args`, stdout and stderr into `log`; waits for it and takes its own
-// resource use, so nothing else this process ever ran counts.
-ChildRun runProgram(const std::vector<std::string>& args, const fs::path& log) {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    ChildRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) {
-            run.exitCode = WEXITSTATUS(status);
-            run.peakKb = usage.ru_maxrss;
-        }
-    }
-    posix_spawn_file_actions_destroy(&files);
-    return run;
-}
-
-std::string lastLine(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::string last;
-    while (std::getline(in, line)) {
-        if (!line.empty()) {
-            last = line;
-        }
-    }
-    return last;
-}
+constexpr double kGoalMb = 80;
 
 // The way through every scene. The tutorials of a first play and a first result are marked
 // seen, and stage 1 cleared before, so its play shows the button to its detail once the
-// countdown is over.
+// countdown is over. A screenshot of every screen has its pictures decoded and held by a
+// renderer, as a phone holds what it shows (headless, nothing decodes that nothing draws).
 const char* const kEveryScene =
-    "wait-scene top 15\n"
-    "tap btnRecord\nwait-scene title 2\ntap btnTop\nwait-scene top 2\n"
-    "tap btnBuyKey\nwait-scene shop 2\ntap btnTop\nwait-scene top 2\n"
-    "tap btnStage\nwait-scene stage_select 2\n"
+    "wait-scene loading 5\nscreenshot loading.png\n"
+    "wait-scene top 15\nwait 1\nscreenshot top.png\n"
+    "tap btnRecord\nwait-scene title 2\nwait 1\nscreenshot title.png\n"
+    "tap btnTop\nwait-scene top 2\n"
+    "tap btnBuyKey\nwait-scene shop 2\nwait 1\nscreenshot shop.png\n"
+    "tap btnTop\nwait-scene top 2\n"
+    "tap btnStage\nwait-scene stage_select 2\nwait 1\nscreenshot board.png\n"
     // Stage 1's print, the top-left of the board's 5 x 5 grid.
-    "tap-at 89.5 932\nwait-scene play 2\nwait 6.5\n"
-    "tap btnDetail\nwait-scene detail 2\nwait 1\nquit\n";
+    "tap-at 89.5 932\nwait-scene play 2\nwait 9.5\nscreenshot play.png\n"
+    "tap btnDetail\nwait-scene detail 2\nwait 1\nscreenshot detail.png\nquit\n";
 
 void BM_PeakMemoryOfARunThroughEveryScene(benchmark::State& state) {
     const std::string pack = AHA_PACK_DIR;
@@ -101,9 +56,13 @@ void BM_PeakMemoryOfARunThroughEveryScene(benchmark::State& state) {
         const fs::path script = dir / "every_scene.aha";
         std::ofstream(script) << kEveryScene;
         state.ResumeTiming();
-        const ChildRun run = runProgram({AHA_BINARY, "--headless", "--assets", pack, "--data", data,
-                                         "--script", script.string()},
-                                        log);
+        // The screenshots land in the run's own folder.
+        const fs::path here = fs::current_path();
+        fs::current_path(dir);
+        const bench::ChildRun run = runProgram({AHA_BINARY, "--headless", "--assets", pack,
+                                                "--data", data, "--script", script.string()},
+                                               log);
+        fs::current_path(here);
         if (run.exitCode != 0) {
             state.SkipWithError(("the run failed: " + lastLine(log)).c_str());
             break;

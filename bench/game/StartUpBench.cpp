@@ -104,11 +104,14 @@ void BM_SplashFirstFrameVersusRawSdl(benchmark::State& state) {
     for (auto _ : state) {
         for (int half = 0; half < 2; ++half) {
             const bool game = (half == 0) == gameFirst;
+            state.PauseTiming();
+            // The game's preloads of the half before are done before either half is timed, so
+            // the raw half never runs beside a decoding worker.
+            eng::TextureCache::getInstance()->finishPreloads();
             if (game) {
-                state.PauseTiming();
                 coldStart(world);
-                state.ResumeTiming();
             }
+            state.ResumeTiming();
             const Clock::time_point start = Clock::now();
             const bool ok = game ? gameSplashFrame(world) : rawSplashFrame();
             const double ms =

@@ -9,6 +9,7 @@
 #include "engine/base/Value.h"
 #include "engine/media/TextureCache.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -307,6 +308,21 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistPath
     return !key.empty() && sheets_.count(key) != 0;
 }
 
+Texture2DPtr SpriteFrameCache::getSheetTexture(const std::string& plistPath) const {
+    auto it = sheetTextures_.find(sheetKey(plistPath));
+    return it == sheetTextures_.end() ? nullptr : it->second;
+}
+
+std::vector<Texture2DPtr> SpriteFrameCache::getSheetTextures() const {
+    std::vector<Texture2DPtr> textures;
+    for (const auto& [sheet, texture] : sheetTextures_) {
+        if (std::find(textures.begin(), textures.end(), texture) == textures.end()) {
+            textures.push_back(texture);
+        }
+    }
+    return textures;
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     if (sheetNames_.count(plistPath) != 0) {
         return true;
@@ -371,6 +387,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     // texture's header is read here: a sheet costs its pixels when a screen draws it.
     Texture2DPtr texture = TextureCache::getInstance()->addImageLazy(texturePath);
 
+    sheetTextures_[fullPath] = texture;
     std::vector<std::string>& names = sheets_[fullPath];
     for (const auto& [name, value] : framesValue->asValueMap()) {
         std::string fault;
@@ -454,6 +471,7 @@ bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     sheets_.clear();
+    sheetTextures_.clear();
     sheetNames_.clear();
     reportedMissing_.clear();
 }
@@ -475,6 +493,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) 
         }
     }
     sheets_.erase(sheet);
+    sheetTextures_.erase(key);
     for (auto it = sheetNames_.begin(); it != sheetNames_.end();) {
         if (it->second == key) {
             it = sheetNames_.erase(it);

@@ -26,6 +26,11 @@ public:
     // a log line and the rest loads. False (with a log line) when nothing could be loaded.
     bool addSpriteFramesWithFile(const std::string& plistPath);
     bool isSpriteFramesWithFileLoaded(const std::string& plistPath) const;
+    // The texture a loaded sheet draws from (asked by the name it was added with, or its full
+    // path); nullptr when the sheet is not loaded.
+    Texture2DPtr getSheetTexture(const std::string& plistPath) const;
+    // The textures of every loaded sheet.
+    std::vector<Texture2DPtr> getSheetTextures() const;
     // A frame made in code; it replaces one of the same name and belongs to no sheet.
     void addSpriteFrame(const SpriteFramePtr& frame, const std::string& name);
 
@@ -59,6 +64,8 @@ private:
     std::unordered_map<std::string, Entry> frames_;
     // full plist path -> frame names it added (aliases included)
     std::unordered_map<std::string, std::vector<std::string>> sheets_;
+    // full plist path -> the texture its frames draw from
+    std::unordered_map<std::string, Texture2DPtr> sheetTextures_;
     // the name a sheet was asked for -> its full path, so a repeat add skips the file system
     std::unordered_map<std::string, std::string> sheetNames_;
     std::unordered_set<std::string> reportedMissing_;

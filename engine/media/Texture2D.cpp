@@ -133,6 +133,17 @@ bool Texture2D::discardPixels() {
     return true;
 }
 
+bool Texture2D::evict() {
+    if (!fileBacked_) {
+        return false;
+    }
+    const bool held = hasPixels() || pendingDecode_ != nullptr || backendHandle_ != nullptr;
+    setPendingDecode(nullptr);
+    releaseBackend();
+    discardPixels();
+    return held;
+}
+
 Color4B Texture2D::getPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return {0, 0, 0, 0};

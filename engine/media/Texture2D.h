@@ -75,6 +75,10 @@ public:
     // Lets the pixels go when the file can give them again (a renderer calls it once it holds
     // its own copy). False, and nothing freed, for pixels made in memory.
     bool discardPixels();
+    // Lets everything the picture costs go while no screen needs it: the pixels, the renderer's
+    // copy and a preload not begun, when the file can give them again. The size stays, and the
+    // next draw decodes and uploads again. True when something was let go.
+    bool evict();
     // The pixel at (x, y) from the top-left; transparent black outside the texture. Decodes
     // the file when the pixels are not in memory (and keeps them).
     Color4B getPixel(int x, int y);

@@ -80,25 +80,38 @@ size_t TextureCache::preloadAsync(MainThreadQueue& queue) {
     std::erase_if(lazy_, [](const std::weak_ptr<Texture2D>& t) { return t.expired(); });
     size_t queued = 0;
     for (const auto& weak : lazy_) {
-        Texture2DPtr texture = weak.lock();
-        if (!texture->isValid() || texture->hasPixels() || texture->hasPendingDecode() ||
-            texture->getBackendHandle() != nullptr) {
-            continue;
-        }
-        auto decode =
-            std::make_shared<TextureDecode>(texture->getPath(), Image::Channels::RgbWhenOpaque);
-        texture->setPendingDecode(decode);
-        std::weak_ptr<Texture2D> target = texture;
-        preloader_.add(decode, [&queue, target] {
-            queue.post([target] {
-                if (Texture2DPtr t = target.lock()) {
-                    t->adoptPendingDecode();
-                }
-            });
-        });
-        ++queued;
+        queued += queuePreload(queue, weak.lock()) ? 1 : 0;
     }
     return queued;
+}
+
+size_t TextureCache::preloadAsync(MainThreadQueue& queue,
+                                  const std::vector<Texture2DPtr>& textures) {
+    size_t queued = 0;
+    for (const Texture2DPtr& texture : textures) {
+        queued += queuePreload(queue, texture) ? 1 : 0;
+    }
+    return queued;
+}
+
+bool TextureCache::queuePreload(MainThreadQueue& queue, const Texture2DPtr& texture) {
+    if (!decodeAhead_ || !texture || !texture->isFileBacked() || !texture->isValid() ||
+        texture->hasPixels() || texture->hasPendingDecode() ||
+        texture->getBackendHandle() != nullptr) {
+        return false;
+    }
+    auto decode =
+        std::make_shared<TextureDecode>(texture->getPath(), Image::Channels::RgbWhenOpaque);
+    texture->setPendingDecode(decode);
+    std::weak_ptr<Texture2D> target = texture;
+    preloader_.add(decode, [&queue, target] {
+        queue.post([target] {
+            if (Texture2DPtr t = target.lock()) {
+                t->adoptPendingDecode();
+            }
+        });
+    });
+    return true;
 }
 
 void TextureCache::finishPreloads() {

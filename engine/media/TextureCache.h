@@ -39,6 +39,13 @@ public:
     // at that moment on the main thread, or waits for the decode under way. Returns how many
     // were queued. The queue must outlive the cache.
     size_t preloadAsync(MainThreadQueue& queue);
+    // The same for just these textures (the next screen's), in the order given.
+    size_t preloadAsync(MainThreadQueue& queue, const std::vector<Texture2DPtr>& textures);
+    // Whether preloadAsync decodes at all (true unless turned off). A host whose renderer never
+    // draws (the headless runner) turns it off: pictures then decode only when something draws
+    // or reads them, a screenshot say, and their sizes are known from the headers meanwhile.
+    void setDecodeAhead(bool on) { decodeAhead_ = on; }
+    bool decodesAhead() const { return decodeAhead_; }
     // Blocks until the worker has decoded everything queued; the results still come through
     // the queue (tests, tools, a benchmark between runs).
     void finishPreloads();
@@ -69,11 +76,13 @@ private:
         const std::string& key) const;
 
     Texture2DPtr add(const std::string& path, bool decodeNow);
+    bool queuePreload(MainThreadQueue& queue, const Texture2DPtr& texture);
 
     std::unordered_map<std::string, Texture2DPtr> textures_;
     // The textures of addImageLazy in the order they came, for the preloader.
     std::vector<std::weak_ptr<Texture2D>> lazy_;
     size_t decodesBefore_ = Texture2D::getDecodesSoFar();
+    bool decodeAhead_ = true;
     // Last, so it stops (and its worker is joined) before anything else goes.
     TexturePreloader preloader_;
 };

@@ -171,7 +171,8 @@ void Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffse
     pages_.clear();
     for (const std::string& path : font_->pagePaths()) {
         // Never null; a missing page gives an invalid texture and its letters draw nothing.
-        pages_.push_back(TextureCache::getInstance()->addImage(path));
+        // Its pixels decode when a letter is first drawn.
+        pages_.push_back(TextureCache::getInstance()->addImageLazy(path));
     }
     rebuildLetters();
 }

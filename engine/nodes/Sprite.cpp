@@ -62,8 +62,9 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 }
 
 void Sprite::setTexture(const std::string& imageFile) {
-    // The cache logs a missing or broken file and hands back an empty texture.
-    setTexture(TextureCache::getInstance()->addImage(imageFile));
+    // The cache logs a missing file or a broken header and hands back an empty texture; the
+    // pixels decode when the sprite is first drawn, so a run that never draws never decodes.
+    setTexture(TextureCache::getInstance()->addImageLazy(imageFile));
 }
 
 void Sprite::setTexture(const std::shared_ptr<Texture2D>& texture) {

@@ -18,6 +18,7 @@
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/scene/SheetResidency.h"
 
 namespace eng {
 
@@ -55,6 +56,7 @@ struct Director::State {
     NullRenderer nullRenderer;
     Renderer* renderer = &nullRenderer;
     std::function<void(Renderer&)> hostOverlay;
+    NodePtr backdrop;
 
     ScenePtr running;
     struct Request {
@@ -146,6 +148,8 @@ void Director::runWithScene(const ScenePtr& scene) {
     }
     // Nothing is running, so no callback of an outgoing scene can be on the stack: enter now.
     s_->running = scene;
+    SheetResidency::sceneRunning(*scene);
+    SheetResidency::sceneComing(*scene, processQueue());
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
@@ -226,6 +230,8 @@ void Director::replaceNow(const ScenePtr& scene) {
         outgoing.reset();  // destroyed here unless the game still holds it
     }
     s_->running = scene;
+    SheetResidency::sceneRunning(*scene);
+    SheetResidency::sceneComing(*scene, processQueue());
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
@@ -240,6 +246,8 @@ void Director::startFade(const ScenePtr& scene, float duration, Color3B color) {
     f.swapped = false;
     f.color = color;
     s_->overlayOpacity = 0;
+    // Its pictures decode while the outgoing scene fades out.
+    SheetResidency::sceneComing(*scene, processQueue());
     if (s_->running) {
         s_->running->onExitTransitionDidStart();
     }
@@ -278,6 +286,7 @@ void Director::swapScenesForFade() {
     f.incoming.reset();
     s_->overlayOpacity = 255;
     if (s_->running) {
+        SheetResidency::sceneRunning(*s_->running);
         s_->running->onEnter();
     }
 }
@@ -326,14 +335,26 @@ void Director::drawFrame() {
     renderer.beginFrame();
     // Hold the scene across the visit: a draw hook that changes scenes must not free it mid-walk.
     ScenePtr scene = s_->running;
+    // Held across the visit too; drawn first, so the scene's draw order is counted from 1.
+    NodePtr backdrop = s_->backdrop;
+    if (backdrop) {
+        renderer.setClipToViewport(false);
+        backdrop->visit(renderer, AffineTransform::identity());
+        renderer.setClipToViewport(true);
+    }
     if (scene) {
         scene->visit(renderer, AffineTransform::identity());
     }
-    // The fade covers whatever is visible, letterbox policy or not, and sits above every node.
+    // The fade covers whatever is visible, letterbox policy or not, and sits above every node;
+    // with a backdrop in the bars, the bars fade too.
     if (s_->overlayOpacity > 0) {
         DrawCommand overlay;
-        const Vec2 origin = getVisibleOrigin();
-        const Size size = getVisibleSize();
+        const Rect frame = getFrameRectInWorld();
+        const Vec2 origin = backdrop ? frame.origin : getVisibleOrigin();
+        const Size size = backdrop ? frame.size : getVisibleSize();
+        if (backdrop) {
+            renderer.setClipToViewport(false);
+        }
         overlay.quad[0] = origin;
         overlay.quad[1] = Vec2(origin.x + size.width, origin.y);
         overlay.quad[2] = Vec2(origin.x + size.width, origin.y + size.height);
@@ -341,6 +362,9 @@ void Director::drawFrame() {
         const Color3B color = getTransitionOverlayColor();
         overlay.color = Color4B{color.r, color.g, color.b, s_->overlayOpacity};
         renderer.submit(overlay);
+        if (backdrop) {
+            renderer.setClipToViewport(true);
+        }
     }
     if (s_->hostOverlay) {
         // A copy: the hook may replace itself.
@@ -352,6 +376,24 @@ void Director::drawFrame() {
 
 void Director::setHostOverlay(std::function<void(Renderer&)> draw) {
     s_->hostOverlay = std::move(draw);
+}
+
+void Director::setBackdrop(NodePtr backdrop) {
+    s_->backdrop = std::move(backdrop);
+}
+
+Node* Director::getBackdrop() const {
+    return s_->backdrop.get();
+}
+
+Rect Director::getFrameRectInWorld() const {
+    const State& s = *s_;
+    if (!(s.scaleX > 0 && s.scaleY > 0) || s.frameSize.width <= 0 || s.frameSize.height <= 0) {
+        return Rect(getVisibleOrigin().x, getVisibleOrigin().y, getVisibleSize().width,
+                    getVisibleSize().height);
+    }
+    return Rect(-s.viewport.origin.x / s.scaleX, -s.viewport.origin.y / s.scaleY,
+                s.frameSize.width / s.scaleX, s.frameSize.height / s.scaleY);
 }
 
 void Director::stopAnimation() {
@@ -404,6 +446,7 @@ void Director::end() {
     // Detach everything first, so hooks that run during the teardown see an empty director.
     ScenePtr running = std::move(s_->running);
     s_->running.reset();
+    s_->backdrop.reset();
     ScenePtr incoming = std::move(s_->fade.incoming);
     // In the first half of a fade the running scene is the outgoing one, already told its exit
     // began.

@@ -22,6 +22,7 @@ class Renderer;
 class Scene;
 class Scheduler;
 using ScenePtr = std::shared_ptr<Scene>;
+using NodePtr = std::shared_ptr<Node>;
 
 class Director {
 public:
@@ -79,6 +80,13 @@ public:
     // The host's own layer above the game (a desktop host's banner and ad screens): drawn into
     // every frame after the scene and the transition overlay, in design units. Empty removes it.
     void setHostOverlay(std::function<void(Renderer&)> draw);
+    // A tree drawn under every scene with the viewport's clip off, in world units: where a
+    // letterbox policy leaves bars beside the design area, it shows there (nullptr: black bars).
+    // The scene change's fade then covers the whole frame too.
+    void setBackdrop(NodePtr backdrop);
+    Node* getBackdrop() const;
+    // The whole frame in world (design) units: the visible area plus any letterbox bars.
+    Rect getFrameRectInWorld() const;
     uint64_t getTotalFrames() const;
     double getTotalTime() const;  // virtual seconds advanced (after clamping)
     void setDisplayStats(bool on);

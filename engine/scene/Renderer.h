@@ -50,6 +50,9 @@ public:
     // that places pixels keeps it; one that records or ignores commands need not.
     virtual void setFrameView(const FrameView& view) { (void)view; }
     virtual void beginFrame() {}
+    // Off: what follows may draw anywhere on the frame, the letterbox bars included; on (the
+    // state every frame begins in after beginFrame): only inside the viewport.
+    virtual void setClipToViewport(bool clip) { (void)clip; }
     virtual void submit(const DrawCommand& command) = 0;
     virtual void endFrame() {}
 };

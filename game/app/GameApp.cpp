@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/media/ArmatureDataManager.h"
-#include "engine/media/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/store/Store.h"
 #include "game/ads/AdManager.h"
@@ -101,10 +100,10 @@ bool GameApp::applicationDidFinishLaunching() {
     store->setBoolForKey(StoreKeys::DidFinishLaunching, true);
     store->flush();
 
+    // The first scene's sheets are only measured so far; the director has their pictures
+    // decoded on a worker while it shows, and the one picture its first frame needs decodes at
+    // once.
     director->runWithScene(first);
-    // The first scene's sheets are only measured so far; their pictures decode on a worker
-    // while it shows, and the one picture its first frame needs decodes at once.
-    eng::TextureCache::getInstance()->preloadAsync(director->getMainThreadQueue());
     Orvex::loadOrvex(&GameApp::loadOrvexCallBack);
     return true;
 }

@@ -5,6 +5,8 @@
 #include "engine/media/ArmatureDataManager.h"
 #include "engine/media/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SheetResidency.h"
 #include "game/ads/AdManager.h"
 #include "game/app/SceneFactory.h"
 
@@ -24,13 +26,16 @@ bool LoadingScene::init() {
 void LoadingScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     eng::log("ローディング画面読み込み");
-    // The splash picture is shown no more. Behind the animation, the sheets of the screens to
-    // come decode on a worker.
+    // The splash picture is shown no more. Behind the animation, the top menu's sheets decode
+    // on a worker (this screen names them, ScreenSheets).
     eng::TextureCache::getInstance()->removeUnusedTextures();
     addSharedSheets();
     addAnswerSheets();
-    eng::TextureCache::getInstance()->preloadAsync(
-        eng::Director::getInstance()->getMainThreadQueue());
+    if (const eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
+        eng::TextureCache::getInstance()->preloadAsync(
+            eng::Director::getInstance()->getMainThreadQueue(),
+            eng::SheetResidency::texturesOf(*scene));
+    }
     frameCache->addSpriteFramesWithFile("cocostudio/animation/LoadingAnimation/loading.plist");
     eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(
         "cocostudio/animation/LoadingAnimation/LoadingAnimation.ExportJson");
@@ -43,6 +48,12 @@ void LoadingScene::onEnterTransitionDidFinish() {
     armature->setPosition(eng::Vec2(320, h + (1136 - h)));
     addChild(armature);
     animation_ = armature;
+    // The animation's top sits at the design height; a tall window's band above it carries on
+    // in the colour of the animation's top edge, as the splash's band below does.
+    if (h > 1136) {
+        addChild(Screen::edgeFill(eng::Color3B(239, 227, 206), 1136, h - 1136),
+                 Screen::kBehindEverything);
+    }
 }
 
 // ---- react: what the player and the timers set off ----

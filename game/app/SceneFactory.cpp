@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "game/app/LoadingScene.h"
+#include "game/app/ScreenSheets.h"
 #include "game/app/SplashScene.h"
 #include "game/scenes/DetailScene.h"
 #include "game/scenes/PlayScene.h"
@@ -100,7 +101,11 @@ eng::ScenePtr create(const Destination& to) {
     } else if (e->sceneId == SceneId::Top) {
         game->stage = 0;  // the menus have no current stage until one is picked
     }
-    return e->build(args);
+    eng::ScenePtr scene = e->build(args);
+    if (scene) {
+        scene->setSheets(ScreenSheets::of(to.name, game->stage));
+    }
+    return scene;
 }
 
 eng::ScenePtr create(const std::string& name) {

@@ -15,6 +15,12 @@ bool SplashScene::init() {
     auto picture = eng::Sprite::create("splash_1136_h.png");
     positionFillDefference(picture.get());
     addChild(picture);
+    // On a tall window the picture ends above the bottom edge: the band below carries on in
+    // the colour of the picture's bottom edge, so start-up shows no black band.
+    const float band = Screen::winSize().height - picture->getContentSize().height;
+    if (band > 0) {
+        addChild(Screen::edgeFill(eng::Color3B(243, 233, 215), 0, band), Screen::kBehindEverything);
+    }
     return true;
 }
 

@@ -1,9 +1,14 @@
 #include "game/audio/Sounds.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/scene/Director.h"
 #include "engine/store/Store.h"
 #include "game/state/Progress.h"
 #include "game/state/StoreKeys.h"
@@ -19,6 +24,21 @@ eng::Store* store() {
 // Reads with the schema's defaults.
 Progress progress() {
     return Progress(*store());
+}
+
+// The effects started and not stopped since, with the frame each started in.
+struct Started {
+    unsigned handle;
+    bool loop;
+    uint64_t frame;
+};
+std::vector<Started>& started() {
+    static std::vector<Started> effects;
+    return effects;
+}
+
+uint64_t thisFrame() {
+    return eng::Director::getInstance()->getTotalFrames();
 }
 
 // The music last asked for, so that sound switched back on can start it (0: none).
@@ -91,6 +111,13 @@ void Sounds::playSE(int id, bool loop) {
         return;
     }
     const unsigned handle = eng::AudioEngine::shared()->playEffect(path, loop);
+    if (handle != 0) {
+        auto& effects = started();
+        if (!effects.empty() && effects.back().handle >= handle) {
+            effects.clear();  // handles only rise in one engine's life: this is a new engine
+        }
+        effects.push_back({handle, loop, thisFrame()});
+    }
     store()->setIntegerForKey(StoreKeys::effectHandle(id), static_cast<int>(handle));
     store()->flush();
 }
@@ -98,10 +125,34 @@ void Sounds::playSE(int id, bool loop) {
 void Sounds::stopSe(int id) {
     const int handle = progress().number(StoreKeys::effectHandle(id));
     eng::AudioEngine::shared()->stopEffect(static_cast<unsigned>(handle));
+    auto& effects = started();
+    effects.erase(std::remove_if(effects.begin(), effects.end(),
+                                 [handle](const Started& e) {
+                                     return e.handle == static_cast<unsigned>(handle);
+                                 }),
+                  effects.end());
 }
 
 void Sounds::stopAllSe() {
-    eng::AudioEngine::shared()->stopAllEffects();
+    // A button that changes the scene plays its tap and builds the next scene in the same
+    // frame: the tap is spared, so it is heard. Loops and everything older stop.
+    const uint64_t now = thisFrame();
+    auto& effects = started();
+    auto isTap = [now](const Started& e) { return !e.loop && e.frame == now; };
+    if (std::none_of(effects.begin(), effects.end(), isTap)) {
+        eng::AudioEngine::shared()->stopAllEffects();
+        effects.clear();
+        return;
+    }
+    std::vector<Started> spared;
+    for (const Started& e : effects) {
+        if (isTap(e)) {
+            spared.push_back(e);
+        } else {
+            eng::AudioEngine::shared()->stopEffect(e.handle);
+        }
+    }
+    effects = std::move(spared);
 }
 
 bool Sounds::isSoundOn() {
@@ -123,7 +174,9 @@ void Sounds::setSoundOn(bool on) {
         // stopBgm forgets the music; the scene still wants it once sound is back.
         const WantedMusic playing = wanted;
         stopBgm();
-        stopAllSe();
+        // Off is off: not even the tap of this frame sounds on.
+        eng::AudioEngine::shared()->stopAllEffects();
+        started().clear();
         wanted = playing;
     }
     eng::NotificationCenter::getInstance()->postNotification(kSettingChanged);

@@ -26,6 +26,8 @@ public:
     static void playSE(int id, bool loop);
     // Stops the last play of effect `id`.
     static void stopSe(int id);
+    // Stops every effect but the one-shots started in this frame (the tap of the button that
+    // led here).
     static void stopAllSe();
 
     // The sound setting. Switching it writes and flushes the store, logs one line and posts

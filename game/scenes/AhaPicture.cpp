@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/TouchListener.h"
 #include "engine/ui/Button.h"
 #include "game/layout/Screen.h"
 
@@ -17,7 +20,8 @@ std::string frameName(const char* format, int stage) {
 }  // namespace
 
 AhaPicture::Parts AhaPicture::create(eng::Node& layer, int stage,
-                                     std::function<void(int cell)> onCell) {
+                                     std::function<void(int cell)> onCell,
+                                     std::function<void(eng::Vec2 world)> onPress) {
     Parts parts;
     parts.picture = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02d.jpg", stage));
     parts.overlay = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02da.png", stage));
@@ -30,6 +34,18 @@ AhaPicture::Parts AhaPicture::create(eng::Node& layer, int stage,
         eng::Vec2(win.width / 2, (win.height / 2 + 115) - (1136 - win.height) / 2));
     layer.addChild(parts.picture, kZ, kTag);
 
+    // A cell's button does not say where in it the finger went down: a listener ahead of the
+    // widgets notes it (and claims nothing), and the cell that takes the touch reads it.
+    auto lastPress = parts.lastPress;
+    auto listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [lastPress](eng::Touch* touch, eng::Event*) {
+        *lastPress = touch->getLocation();
+        return false;
+    };
+    eng::Director::getInstance()->getEventDispatcher().addEventListenerWithFixedPriority(
+        listener, kPressPriority, parts.picture.get());
+
     // Each cell is the one-pixel white image scaled to 64 x 48 and never resized: a button's
     // content size is its touch area, so the scale alone makes the cells tile the grid.
     const float top = parts.picture->getContentSize().height;
@@ -41,7 +57,15 @@ AhaPicture::Parts AhaPicture::create(eng::Node& layer, int stage,
             cell->setAnchorPoint(eng::Vec2(0, 1));
             cell->setPosition(eng::Vec2(kCellWidth * column, top - kCellHeight * row));
             const int number = cellNumber(row, column);
-            cell->addTouchEndedListener([onCell, number](eng::ui::Widget*) { onCell(number); });
+            cell->addTouchEventListener(
+                [onCell, onPress, number, lastPress](eng::ui::Widget*,
+                                                     eng::ui::Widget::TouchEventType type) {
+                    if (type == eng::ui::Widget::TouchEventType::BEGAN && onPress) {
+                        onPress(*lastPress);
+                    } else if (type == eng::ui::Widget::TouchEventType::ENDED) {
+                        onCell(number);
+                    }
+                });
             parts.picture->addChild(cell);
         }
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Node.h"
@@ -17,16 +18,21 @@ public:
     static constexpr float kCellWidth = 64;
     static constexpr float kCellHeight = 48;
     static constexpr const char* kCellImage = "other_image/white.jpg";
+    // Ahead of every widget, behind the scenario's listener (-100).
+    static constexpr int kPressPriority = -50;
 
     struct Parts {
         eng::SpritePtr picture;
         eng::SpritePtr overlay;
+        std::shared_ptr<eng::Vec2> lastPress = std::make_shared<eng::Vec2>();
     };
 
     static int cellNumber(int row, int column) { return kColumns * row + column + 1; }
 
     // The picture of `stage` centred 115 units above the middle of a 1136-high window, added to
     // `layer`. `onCell` hears the number of a cell whose touch ended on it; a touch that slides
-    // off its cell is no tap.
-    static Parts create(eng::Node& layer, int stage, std::function<void(int cell)> onCell);
+    // off its cell is no tap. `onPress`, if given, hears where (world space) a finger went down
+    // on a cell.
+    static Parts create(eng::Node& layer, int stage, std::function<void(int cell)> onCell,
+                        std::function<void(eng::Vec2 world)> onPress = {});
 };

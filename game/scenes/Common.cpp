@@ -7,22 +7,21 @@
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/Navigator.h"
+#include "game/scenes/StageSheets.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneId.h"
 #include "game/state/StoreKeys.h"
 
 namespace {
 
-// Added by every scene; the cache makes every add after the first a lookup.
+// Added by every scene, with every stage's photo sheet; the cache makes every add after the
+// first a lookup.
 const char* const kSharedSheets[] = {
     "cocostudio/clear.plist",  "cocostudio/common.plist", "cocostudio/dialog.plist",
     "cocostudio/game.plist",   "cocostudio/help.plist",   "cocostudio/navi_char.plist",
     "cocostudio/result.plist", "cocostudio/shop.plist",   "cocostudio/stage_select.plist",
-    "cocostudio/title.plist",  "cocostudio/top.plist",    "other_image/aha01.plist",
-    "other_image/aha02.plist", "other_image/aha03.plist",
+    "cocostudio/title.plist",  "cocostudio/top.plist",
 };
-// Only a play needs these (its result's detail print, the after overlays).
-const char* const kAnswerSheets[] = {"other_image/answer01.plist", "other_image/answer02.plist"};
 
 // The analytics screen of a scene id; "" records nothing.
 std::string screenName(unsigned sceneId) {
@@ -107,10 +106,14 @@ void Common::addSharedSheets() {
     for (const char* sheet : kSharedSheets) {
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     }
+    for (const std::string& sheet : StageSheets::allPhotos()) {
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    }
 }
 
+// Only a play and the detail need these (the after overlays, the result's detail print).
 void Common::addAnswerSheets() {
-    for (const char* sheet : kAnswerSheets) {
+    for (const std::string& sheet : StageSheets::allOverlaysAndPrints()) {
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     }
 }

@@ -139,7 +139,8 @@ public:
     void callCreateDialog() { sharing_->callCreateDialog(); }
     void callMovieDialog() { movies_->callMovieDialog(); }
     void showInterstitial() { movies_->showInterstitial(); }
-    void createMovieDialog(float = 0) { movies_->createMovieDialog(); }
+    // The reward-movie offer, `delay` seconds later.
+    void createMovieDialog(float delay = 0) { movies_->createMovieDialog(delay); }
 
     // ---- the end of a play (ResultView) ----
     // The verdict on `play` over the play scene and the ways on from it.

@@ -67,6 +67,11 @@ void DetailScene::createLayout() {
     beforeTab = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btn01");
     afterTab = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btn02");
     storyBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btn03");
+    // The tabs and the story button stay on a very short window, under the photograph's mat.
+    if (auto* mat = eng::ui::Helper::find<eng::Node>(root.get(), "imgMat")) {
+        Screen::fitBlockAboveBottom(root.get(), {"btn01", "btn02", "btn03"},
+                                    mat->convertToWorldSpace(eng::Vec2(0, 0)).y);
+    }
     addChild(root);
 }
 

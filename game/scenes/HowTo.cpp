@@ -64,6 +64,10 @@ void HowTo::show(Dialogs& dialogs) {
     pages->next = next;
 
     Screen::fitDialogToWindow(root.get());
+    // The panel is taller than the shortest windows: there it shrinks to fit.
+    if (panel) {
+        Screen::fitInsideWindow(panel);
+    }
     dialogs.present(root);
 
     Tap::bind(close, SoundId::kClose, [d = &dialogs] { d->hideDialog(); });

@@ -19,7 +19,14 @@ void MovieOffer::showInterstitial() {
         eng::CallFunc::create([] { Ads::AdManager::showInterstitialAd(0); })));
 }
 
-void MovieOffer::createMovieDialog() {
+void MovieOffer::createMovieDialog(float delay) {
+    if (delay > 0) {
+        auto later = eng::Sequence::create(eng::DelayTime::create(delay),
+                                           eng::CallFunc::create([this] { createMovieDialog(0); }));
+        later->setTag(kPendingTag);
+        scene_.layer.runAction(later);
+        return;
+    }
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/DialogMovie.json");
     auto* panel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgDialog");
     if (!panel) {

@@ -8,6 +8,7 @@
 class MovieOffer {
 public:
     static constexpr int kZ = 18;
+    static constexpr int kPendingTag = 1800;
 
     // `movieBgmId` is the scene's record of the music playing when a movie starts, resumed when
     // it has been watched.
@@ -16,7 +17,9 @@ public:
 
     // The interstitial 0.3 to 0.6 s later; leaving the scene first cancels it.
     void showInterstitial();
-    void createMovieDialog();
+    // The offer `delay` seconds later (at once for 0), as an action of the layer tagged
+    // kPendingTag: leaving the scene, or stopping that action, drops it.
+    void createMovieDialog(float delay = 0);
     // The reward for a watched movie.
     void callMovieDialog();
 

@@ -14,8 +14,10 @@
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/AhaPicture.h"
+#include "game/scenes/StageText.h"
 #include "game/scenes/StartCountdown.h"
 #include "game/scenes/Tap.h"
+#include "game/scenes/TapCue.h"
 #include "game/scenes/TimeGauge.h"
 #include "game/state/GameManager.h"
 #include "game/state/StoreKeys.h"
@@ -77,21 +79,40 @@ void PlayScene::createLayout() {
     detailBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnDetail");
     startPanel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgGameStart");
     addChild(root);
+    addPhotoNumber(*root);
 
     // From the board the stage's detail is one tap away once the stage is cleared; from the
     // top scene's continue both buttons stay as laid out.
-    if (args_.origin != 1) {
-        return;
+    if (args_.origin == 1) {
+        if (auto detail = detailBtn.lock()) {
+            detail->setVisible(true);
+            const bool cleared = progress.isCleared(stage());
+            detail->setBright(cleared);
+            detail->setEnabled(cleared);
+        }
+        if (auto replayButton = replayBtn.lock()) {
+            replayButton->setPositionX(replayButton->getPositionX() - 125);
+        }
     }
-    if (auto detail = detailBtn.lock()) {
-        detail->setVisible(true);
-        const bool cleared = progress.flag(StoreKeys::stageClear(stage()));
-        detail->setBright(cleared);
-        detail->setEnabled(cleared);
+    // The prompt, the buttons and the photo's number under the photograph stay on a very short
+    // window, under the mat the photograph lies on.
+    if (auto* mat = eng::ui::Helper::find<eng::Node>(root.get(), "imgMat")) {
+        Screen::fitBlockAboveBottom(root.get(),
+                                    {"imgOwakari", "btnReplay", "btnDetail", kPhotoNumberName},
+                                    mat->convertToWorldSpace(eng::Vec2(0, 0)).y);
     }
-    if (auto replayButton = replayBtn.lock()) {
-        replayButton->setPositionX(replayButton->getPositionX() - 125);
-    }
+}
+
+void PlayScene::addPhotoNumber(eng::ui::Widget& root) {
+    // Under the buttons: which photo of the board this is.
+    const std::string text = eng::valueAtPath(settings, "dialog/play_photo").asString();
+    auto label =
+        createWithFont(StageText::format(text, stage()), "fonts/a-otf_kyoukasho_ica_pro_m.fnt", 26);
+    label->setColor(eng::Color3B(140, 115, 95));
+    label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    label->setPosition(eng::Vec2(root.getContentSize().width / 2, kPhotoNumberY));
+    label->setName(kPhotoNumberName);
+    root.addChild(label);
 }
 
 // ---- bind: once the entry fade is over ----
@@ -122,8 +143,24 @@ void PlayScene::gameStartCountDown(bool replay) {
     shield->setTouchEnabled(true);
     addChild(shield, kShieldZ, kShieldTag);
     hideNaviBar();
+    // The shield holds the two buttons off: they look it, and get their state back at the end.
+    auto replayButton = replayBtn.lock();
+    auto detail = detailBtn.lock();
+    const bool replayWasOn = replayButton && replayButton->isEnabled();
+    const bool detailWasOn = detail && detail->isEnabled();
+    for (const auto& button : {replayButton, detail}) {
+        if (button) {
+            button->setEnabled(false);
+        }
+    }
 
-    auto endOfCountdown = [this] {
+    auto endOfCountdown = [this, replayWasOn, detailWasOn] {
+        if (auto button = replayBtn.lock()) {
+            button->setEnabled(replayWasOn);
+        }
+        if (auto button = detailBtn.lock()) {
+            button->setEnabled(detailWasOn);
+        }
         createAha();
         createTimeGauge();
         showNaviBar();
@@ -140,7 +177,14 @@ void PlayScene::gameStartCountDown(bool replay) {
 }
 
 void PlayScene::createAha() {
-    auto parts = AhaPicture::create(*this, stage(), [this](int cell) { onCellTapped(cell); });
+    auto parts = AhaPicture::create(
+        *this, stage(), [this](int cell) { onCellTapped(cell); },
+        [this](eng::Vec2 world) {
+            lastPress = world;
+            if (timeGauge) {
+                TapCue::ring(*this, world);  // where the finger lands, while the play runs
+            }
+        });
     overlay = parts.overlay;
     overlayOpacity = 0;
 }
@@ -240,7 +284,11 @@ void PlayScene::onCellTapped(int cell) {
     if (auto o = overlay.lock()) {
         o->setOpacity(255);
     }
-    createResultView(answerCheck(cell), {stage(), args_.origin});
+    const bool found = answerCheck(cell);
+    if (!found) {
+        TapCue::miss(*this, lastPress);  // not here: seen at the spot before the verdict
+    }
+    createResultView(found, {stage(), args_.origin});
 }
 
 void PlayScene::stopPlay() {

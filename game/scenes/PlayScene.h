@@ -18,6 +18,9 @@ public:
     static constexpr int kShieldZ = 15;
     static constexpr int kStages = 25;
     static constexpr float kPromptFade = 1.2f;
+    // The photo's number ("Photo 7"), a label of the layout root under the two buttons.
+    static constexpr const char* kPhotoNumberName = "photoNumber";
+    static constexpr float kPhotoNumberY = 165;
 
     // What a play is built with: the stage, and where it was started from (1 the stage board,
     // 0 the top scene's continue).
@@ -74,9 +77,12 @@ protected:
     eng::Weak<eng::ProgressTimer> timeGauge;
     eng::Weak<eng::ui::Widget> startPanel;
     eng::Weak<eng::ui::Button> replayBtn, detailBtn;
+    // Where the finger went down last on the grid (world space).
+    eng::Vec2 lastPress;
 
 private:
     void createLayout();
+    void addPhotoNumber(eng::ui::Widget& root);
     void onCellTapped(int cell);
     void timeOut();
     // The end of the running play (tap, time-out, replay): the tick, the gauge and the

@@ -114,6 +114,7 @@ void ResultView::bindButtons(const SceneContext& scene, const Ways& ways, Play p
     });
     eng::Node* layer = &scene.layer;
     Tap::bind(find<eng::ui::Button>(&root, "btnReplay"), SoundId::kButton, [layer] {
+        layer->stopActionByTag(MovieOffer::kPendingTag);  // no offer over the next countdown
         layer->removeChildByTag(kTag, true);
         eng::NotificationCenter::getInstance()->postNotification("notice_replay");
     });
@@ -145,7 +146,7 @@ void ResultView::decideAds(const SceneContext& scene, const Ways& ways) {
         const int offerRoll = rollPercent();
         if (offerRoll <= chanceOf(kMovieOfferKey, kMovieOfferDefault) &&
             Ads::AdManager::canShowVideo()) {
-            ways.movies.createMovieDialog();
+            ways.movies.createMovieDialog(kMovieOfferDelay);
         }
     }
 }

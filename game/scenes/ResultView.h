@@ -22,6 +22,8 @@ public:
     static constexpr const char* kMovieOfferKey = "5";
     static constexpr int kInterstitialDefault = 100;
     static constexpr int kMovieOfferDefault = 40;
+    // The offer comes once the verdict has been seen, not over it.
+    static constexpr float kMovieOfferDelay = 1.5f;
 
     // What the view starts and leads to.
     struct Ways {

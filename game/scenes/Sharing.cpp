@@ -146,7 +146,27 @@ void Sharing::createReviewDialog() {
     dialogs_.presentOwn(root, kZ);
 }
 
+void Sharing::withdrawPaidHint() {
+    const int stage = GameManager::getInstance()->stage;
+    if (!scene_.progress.flag(StoreKeys::snsShared(stage))) {
+        return;
+    }
+    // The share dialog stays open over the share sheet; once the point is paid it offers it no
+    // more.
+    for (const auto& child : scene_.layer.getChildren()) {
+        if (child->getName() != "DialogShare") {
+            continue;
+        }
+        if (auto* panel = child->getChildByName<eng::Node>("imgDialog")) {
+            if (auto* hint = panel->getChildByName<eng::Node>("share_hint")) {
+                hint->removeFromParentAndCleanup(true);
+            }
+        }
+    }
+}
+
 void Sharing::callCreateDialog() {
+    withdrawPaidHint();
     scene_.layer.runAction(eng::Sequence::create(
         eng::DelayTime::create(1.0f), eng::CallFunc::create([scene = scene_, dialogs = &dialogs_] {
             dialogs->createModalDialog(scene.text("dialog/share_return"));

@@ -18,6 +18,8 @@ public:
     void createReviewDialog();
     // The notice one second after a reward (a share or a movie).
     void callCreateDialog();
+    // The reward hint of a share dialog still open goes once the current stage's share is paid.
+    void withdrawPaidHint();
 
     // The host's report that the player came back from the share sheet.
     static void postShareCallBack();

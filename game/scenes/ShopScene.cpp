@@ -8,6 +8,7 @@
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/DigitRow.h"
+#include "game/scenes/StageText.h"
 #include "game/scenes/Tap.h"
 #include "game/state/StoreKeys.h"
 
@@ -111,7 +112,10 @@ void ShopScene::onEnterTransitionDidFinish() {
 void ShopScene::onDoorTapped(int k) {
     // The door is remembered until the answer, so yes acts on the door tapped last.
     selectedDoor_ = k;
-    createNoticeDialog(eng::valueAtPath(settings, "dialog/use_key").asString(), "key_purchase", "");
+    // The question names what the door costs and what the player has, as the store says now.
+    const std::string question = StageText::format(
+        eng::valueAtPath(settings, "dialog/use_key").asString(), {priceOf(k), progress.points()});
+    createNoticeDialog(question, "key_purchase", "");
 }
 
 void ShopScene::purchaseKey() {
@@ -131,7 +135,8 @@ void ShopScene::purchaseKey() {
     }
     if (progress.points() < price) {
         Sounds::playSE(SoundId::kClose);
-        createDialog(eng::valueAtPath(settings, "dialog/key_shortage").asString());
+        createDialog(StageText::format(eng::valueAtPath(settings, "dialog/key_shortage").asString(),
+                                       price - progress.points()));
         return;
     }
     Sounds::playSE(SoundId::kDoorOpened);

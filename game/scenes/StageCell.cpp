@@ -39,6 +39,18 @@ void addNumber(eng::ui::Button& button, int stage) {
     button.addChild(units, StageCell::kDigitZ);
 }
 
+// A small rubber stamp on the print's upper right corner (where an open stage not yet cleared
+// has its mark), under the number so the number stays readable.
+eng::SpritePtr clearStamp(const eng::ui::Button& button) {
+    auto stamp = eng::Sprite::createWithSpriteFrameName("clear_stamp.png");
+    stamp->setName(StageCell::kStampName);
+    const eng::Size size = button.getContentSize();
+    stamp->setScale(0.34f);
+    stamp->setRotation(12);
+    stamp->setPosition(eng::Vec2(size.width * 0.74f, size.height * 0.72f));
+    return stamp;
+}
+
 }  // namespace
 
 eng::Vec2 StageCell::positionOf(int row, int column) {
@@ -62,6 +74,9 @@ eng::ui::WidgetPtr StageCell::create(int row, int column, bool open, bool cleare
             button->addChild(mark("icon_noclear.png"), kMarkZ);
         }
         addNumber(*button, stage);
+        if (cleared) {
+            button->addChild(clearStamp(*button), kStampZ);
+        }
     } else {
         button->addChild(mark("icon_lock.png"), kMarkZ);
         button->setEnabled(false);

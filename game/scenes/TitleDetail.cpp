@@ -54,6 +54,9 @@ void TitleDetail::open(int n) {
     bindPageButtons(root.get());
 
     Screen::fitDialogToWindow(root.get());
+    fitPagesToWindow(root.get());
+    // On a tall window the dim carries on below the detail, as under the result view.
+    Screen::fillBelow(root.get());
     layer_.dialogs().present(root, kZ);
 }
 
@@ -122,23 +125,49 @@ void TitleDetail::addNavigator(eng::ui::Widget* root) {
     navi->getAnimation()->play("Stand01", -1, -1);
     navi->getAnimation()->setMovementEventCallFunc(
         [](eng::Armature*, eng::MovementEventType, const std::string&) {});
-    const eng::Size win = Screen::winSize();
+    // Her top-right corner at the detail's top edge, 100 past its right edge: the detail root is
+    // already fitted to the window, so the design height puts her where she stands on the
+    // design window, on every window.
     navi->setAnchorPoint(eng::Vec2(1, 1));
-    navi->setPosition(eng::Vec2(win.width + 100, win.height));
+    navi->setPosition(eng::Vec2(Screen::winSize().width + 100, kDesignHeight));
     root->addChild(navi, kNavigatorZ, kNavigatorTag);
     navigator_ = navi;
 
     // An invisible white pixel stretched over the navigator takes the taps that change the
-    // remark; it shows and hides with her.
+    // remark; it shows and hides with her. The armature's content rectangle is what she draws
+    // (its origin is the box's bottom-left corner), so the catcher covers exactly that box and
+    // nothing of the share buttons below her.
+    const eng::Size drawn = navi->getContentSize();
     auto catcher = eng::ui::Button::create("other_image/white.jpg");
     catcher->setOpacity(0);
-    catcher->setScaleX(250);
-    catcher->setScaleY(1200);
+    const eng::Size pixel = catcher->getContentSize();
+    if (pixel.width > 0 && pixel.height > 0) {
+        catcher->setScaleX(drawn.width / pixel.width);
+        catcher->setScaleY(drawn.height / pixel.height);
+    }
     catcher->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    catcher->setPosition(eng::Vec2(0, 0));
+    catcher->setPosition(eng::Vec2(drawn.width / 2, drawn.height / 2));
     catcher->addTouchEndedListener([this](eng::ui::Widget*) { changeBalloonText(); });
     navi->addChild(catcher);
     navi->setVisible(false);
+}
+
+void TitleDetail::fitPagesToWindow(eng::ui::Widget* root) {
+    // The detail hangs from the window's top, so a short window cuts off its bottom: the page
+    // buttons and the second page's last row of buttons. Everything on it (both pages, the page
+    // buttons, the navigator) shrinks about the top centre by what the window lacks, so the
+    // whole detail shows as designed, only smaller; the root and its dim stay full size.
+    const float height = Screen::winSize().height;
+    if (height >= kDesignHeight) {
+        return;
+    }
+    const float scale = height / kDesignHeight;
+    const eng::Vec2 top(root->getContentSize().width / 2, kDesignHeight);
+    for (const auto& child : root->getChildren()) {
+        const eng::Vec2 at = child->getPosition();
+        child->setPosition(top + (at - top) * scale);
+        child->setScale(child->getScaleX() * scale, child->getScaleY() * scale);
+    }
 }
 
 void TitleDetail::bindPageButtons(eng::ui::Widget* root) {
@@ -149,15 +178,6 @@ void TitleDetail::bindPageButtons(eng::ui::Widget* root) {
     }
     prev->setScale(1.2f);
     next->setScale(1.2f);
-    // The detail moves down with the bottom edge of a short window, which would take the page
-    // buttons off screen (on 960 entirely) and leave no way out of the first page: they rise by
-    // what the window lacks, as the top menu's panels do.
-    const float lift = 1136 - Screen::winSize().height;
-    if (lift > 0) {
-        for (auto* button : {prev, next}) {
-            button->setPositionY(button->getPositionY() + lift);
-        }
-    }
     eng::Weak<eng::ui::Button> weakPrev(prev), weakNext(next);
     // The navigator stands beside the second page only, so remarks change only there.
     auto turnTo = [this, weakPrev, weakNext](bool second) {

@@ -20,6 +20,8 @@ public:
     static constexpr int kRemarkZ = 20;
     static constexpr int kRemarkTag = 1110;
     static constexpr int kRemarks = 16;
+    // The height the detail's layout is designed for.
+    static constexpr float kDesignHeight = 1136;
 
     explicit TitleDetail(Common& layer) : layer_(layer) {}
 
@@ -41,6 +43,7 @@ private:
     void bindSecondPage(eng::ui::Widget* page);
     void addNavigator(eng::ui::Widget* root);
     void bindPageButtons(eng::ui::Widget* root);
+    void fitPagesToWindow(eng::ui::Widget* root);
     std::string randomRemark() const;
     std::string text(const std::string& path) const;
 

@@ -75,13 +75,13 @@ void TopScene::createLayout() {
     showSoundSetting();
     observe(Sounds::kSettingChanged, [this] { showSoundSetting(); });
 
-    // On a window shorter than the design the panels rise with the bottom edge.
+    // On a window shorter than the design the panels rise with the bottom edge; on a tall one
+    // they stand above it, over the banner's strip, and the animation's band grows.
     const float lift = 1136 - Screen::winSize().height;
-    if (lift > 0) {
-        for (auto* panel : {other, main}) {
-            if (panel) {
-                panel->setPositionY(panel->getPositionY() + lift);
-            }
+    const float shift = lift > 0 ? lift : -Screen::tallDrop();
+    for (auto* panel : {other, main}) {
+        if (panel && shift != 0) {
+            panel->setPositionY(panel->getPositionY() + shift);
         }
     }
     addChild(root);
@@ -103,7 +103,8 @@ void TopScene::createAnimations() {
     top->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     // It hangs from the top with the layout, where the design has it: centred in the window
     // it would sink behind the panels on a tall one.
-    top->setPosition(eng::Vec2(w / 2, 568));
+    // On a tall one it stays in the middle of the band the panels leave it.
+    top->setPosition(eng::Vec2(w / 2, 568 - Screen::tallDrop() / 2));
     root->addChild(top);
 
     auto fly =

@@ -45,10 +45,13 @@ void Ending::start() {
         "cocostudio/animation/Ending/Ending.ExportJson");
     auto armature = eng::Armature::create("Ending");
     armature->getAnimation()->playWithIndex(0);
-    const float h = eng::Director::getInstance()->getWinSize().height;
+    // The root hangs from the window's top, so its own height is where the window's top edge
+    // lies in it: the animation's top stays 250 under that edge on every window.
     armature->setAnchorPoint(eng::Vec2(0.5f, 1));
-    armature->setPosition(eng::Vec2(320, h - 250));
+    armature->setPosition(eng::Vec2(320, kDesignHeight - 250));
     root->addChild(armature);
+    raiseBottomRow(root.get());
+    fitAnimationAboveHint(root.get(), armature.get());
 
     Screen::hangFromTop(root.get());
     layer_.addChild(root, kZ, kTag);
@@ -56,6 +59,36 @@ void Ending::start() {
     root->setOpacity(0);
     root->runAction(eng::FadeIn::create(0.1f));
     Sounds::playSE(31, true);
+}
+
+void Ending::raiseBottomRow(eng::ui::Widget* root) {
+    // On a window shorter than the design the root's bottom runs off the screen, and with it
+    // the call button, the only way on: the button and its hint rise with the bottom edge, as
+    // the top menu's panels do.
+    const float lift = kDesignHeight - eng::Director::getInstance()->getWinSize().height;
+    if (lift <= 0) {
+        return;
+    }
+    for (const char* name : {"btnCall", "imgHint"}) {
+        if (auto* node = eng::ui::Helper::find<eng::Node>(root, name)) {
+            node->setPositionY(node->getPositionY() + lift);
+        }
+    }
+}
+
+void Ending::fitAnimationAboveHint(eng::ui::Widget* root, eng::Node* animation) {
+    // The risen hint and button would sit under the animation (it draws above the layout): on a
+    // short window it shrinks about its top to end above the hint.
+    auto* hint = eng::ui::Helper::find<eng::Node>(root, "imgHint");
+    const float height = animation->getContentSize().height;
+    if (!hint || height <= 0 ||
+        kDesignHeight <= eng::Director::getInstance()->getWinSize().height) {
+        return;
+    }
+    const float room = animation->getPositionY() - hint->getBoundingBox().maxY() - kHintGap;
+    if (room > 0 && room < height) {
+        animation->setScale(room / height);
+    }
 }
 
 void Ending::call() {
@@ -69,9 +102,12 @@ void Ending::call() {
     black->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
     black->setBackGroundColor(eng::Color3B(0, 0, 0));
     black->setTouchEnabled(true);
-    black->setContentSize(eng::Director::getInstance()->getWinSize());
+    // The whole window, in the root's space: the root's bottom-left corner stands at
+    // (0, H - 1136) of the window.
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    black->setContentSize(win);
     black->setAnchorPoint(eng::Vec2(0, 0));
-    black->setPosition(eng::Vec2(0, 0));
+    black->setPosition(eng::Vec2(0, kDesignHeight - win.height));
     root->addChild(black, 1000);
     black_ = black;
 

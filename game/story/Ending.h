@@ -12,6 +12,10 @@ class Ending {
 public:
     static constexpr int kTag = 1000;
     static constexpr int kZ = 12;
+    // The height Ending.json is designed for.
+    static constexpr float kDesignHeight = 1136;
+    // Room kept between the animation and the hint under it when a short window squeezes them.
+    static constexpr float kHintGap = 10;
 
     // On `layer`; its end goes back to the top scene through `toTop`.
     Ending(eng::Node& layer, std::function<void()> toTop)
@@ -22,6 +26,8 @@ public:
     bool isCalled() const { return called_; }
 
 private:
+    void raiseBottomRow(eng::ui::Widget* root);
+    void fitAnimationAboveHint(eng::ui::Widget* root, eng::Node* animation);
     void call();
     void showClosingText();
     void hideClosingText();

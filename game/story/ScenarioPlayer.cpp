@@ -7,6 +7,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Layout.h"
 #include "game/audio/Sounds.h"
 #include "game/state/Progress.h"
 
@@ -142,8 +143,23 @@ void ScenarioPlayer::endScenario() {
                                       Sounds::playBgm(1, true);
                                   })));
     }
+    holdOffTaps();
     finishTutorial(scenarioNumber_);
     scenarioNumber_ = 0;
+}
+
+void ScenarioPlayer::holdOffTaps() {
+    // A player tapping through the last line at a reading rhythm taps once more: that tap must
+    // not land on what the text box covered (the play's Replay, say).
+    auto shield = eng::ui::Layout::create();
+    shield->setName(kShieldName);
+    shield->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
+    shield->setBackGroundColorOpacity(0);
+    shield->setContentSize(eng::Director::getInstance()->getWinSize());
+    shield->setTouchEnabled(true);
+    layer_.addChild(shield, TextBox::kOverlayZ, kShieldTag);
+    shield->runAction(
+        eng::Sequence::create(eng::DelayTime::create(kHoldOff), eng::RemoveSelf::create(true)));
 }
 
 void ScenarioPlayer::finishTutorial(int number) {

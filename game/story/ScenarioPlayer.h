@@ -14,6 +14,10 @@ class ScenarioPlayer {
 public:
     // The play scene's tick, stopped while some tutorials talk and restarted at their end.
     static constexpr const char* kPlayTick = "countDown";
+    // For this long after a scenario ends the scene beneath takes no tap (a shield over it).
+    static constexpr float kHoldOff = 0.4f;
+    static constexpr int kShieldTag = 1111;
+    static constexpr const char* kShieldName = "scenarioShield";
 
     ScenarioPlayer(eng::Node& layer, const eng::ValueMap& settings);
     ~ScenarioPlayer();
@@ -40,6 +44,7 @@ public:
 
 private:
     void endScenario();
+    void holdOffTaps();
     // The flags a tutorial's end writes, and what it starts.
     void finishTutorial(int number);
 

@@ -51,6 +51,8 @@ void TextBox::create(int scenarioNumber) {
         }
     }
 
+    shieldBands(overlay.get());
+
     auto* box = eng::ui::Helper::find<eng::ui::Widget>(overlay.get(), "imgTextBox");
     if (box) {
         box->setLocalZOrder(20);
@@ -80,6 +82,29 @@ void TextBox::create(int scenarioNumber) {
             picture->setPosition(eng::Vec2(50, overlay->getContentSize().height - 150));
             overlay->addChild(picture, 0);
         }
+    }
+}
+
+void TextBox::shieldBands(eng::ui::Widget* overlay) {
+    // The overlay is centred on a tall window, which leaves a band above and below it. While
+    // a scenario runs no touch may reach the scene there (the top band holds the navigation
+    // bar), so each band gets a piece of the overlay's own dim that takes the touches.
+    auto* layout = dynamic_cast<eng::ui::Layout*>(overlay);
+    const eng::Size size = overlay->getContentSize();
+    const float band = (windowSize().height - size.height) / 2;
+    if (!layout || band <= 0) {
+        return;
+    }
+    for (const float y : {-band, size.height}) {
+        auto shield = eng::ui::Layout::create();
+        shield->setName("shieldBand");
+        shield->setBackGroundColorType(layout->getBackGroundColorType());
+        shield->setBackGroundColor(layout->getBackGroundColor());
+        shield->setBackGroundColorOpacity(layout->getBackGroundColorOpacity());
+        shield->setTouchEnabled(true);
+        shield->setContentSize(eng::Size(size.width, band));
+        shield->setPosition(eng::Vec2(0, y));
+        overlay->addChild(shield, kShieldZ);
     }
 }
 
@@ -151,6 +176,18 @@ void TextBox::finishTyping() {
     }
 }
 
+float TextBox::navigatorTop(const eng::Node& overlay) {
+    // 100 under the window's top edge. The overlay is centred, so on a tall window its own
+    // top lies (H - 1136) / 2 under that edge and H - 100 in its space would put her head off
+    // the screen; there the same place is measured from the window's top.
+    const float h = windowSize().height;
+    const float overlayTop = overlay.getContentSize().height;
+    if (h <= overlayTop) {
+        return h - 100;
+    }
+    return overlayTop + (h - overlayTop) / 2 - 100;
+}
+
 void TextBox::addNaviChara(int position) {
     auto overlay = overlay_.lock();
     if (!overlay) {
@@ -170,12 +207,13 @@ void TextBox::addNaviChara(int position) {
             showStandAnime(position);
         });
     const eng::Size win = windowSize();
+    const float top = navigatorTop(*overlay);
     if (position == 1) {
         navi->setAnchorPoint(eng::Vec2(0, 1));
-        navi->setPosition(eng::Vec2(win.width + 100, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width + 100, top));
     } else if (position == 2) {
         navi->setAnchorPoint(eng::Vec2(0.5f, 1));
-        navi->setPosition(eng::Vec2(win.width / 2 + 400, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width / 2 + 400, top));
     }
     overlay->addChild(navi, 16, kNavigatorTag);
 }
@@ -188,12 +226,13 @@ void TextBox::showStandAnime(int position) {
     auto navi = makeNavigator();
     navi->getAnimation()->play("Stand01");
     const eng::Size win = windowSize();
+    const float top = navigatorTop(*overlay);
     if (position == 1) {
         navi->setAnchorPoint(eng::Vec2(1, 1));
-        navi->setPosition(eng::Vec2(win.width + 100, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width + 100, top));
     } else if (position == 2) {
         navi->setAnchorPoint(eng::Vec2(0.5f, 1));
-        navi->setPosition(eng::Vec2(win.width / 2, win.height - 100));
+        navi->setPosition(eng::Vec2(win.width / 2, top));
     }
     overlay->addChild(navi, 16, kNavigatorTag);
 }

@@ -16,6 +16,8 @@ public:
     static constexpr int kOverlayTag = 1110;
     static constexpr int kOverlayZ = 20;
     static constexpr int kNavigatorTag = 1120;
+    // The overlay's pieces of dim over the bands a tall window leaves above and below it.
+    static constexpr int kShieldZ = -1000;
     static constexpr int kArrowTag = 1130;
 
     explicit TextBox(eng::Node& layer) : layer_(layer) {}
@@ -45,6 +47,8 @@ public:
 private:
     eng::LabelPtr makeLabel(const std::string& text) const;
     void finishTyping();
+    void shieldBands(eng::ui::Widget* overlay);
+    static float navigatorTop(const eng::Node& overlay);
 
     eng::Node& layer_;
     eng::Weak<eng::ui::Widget> overlay_;

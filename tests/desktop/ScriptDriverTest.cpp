@@ -192,7 +192,8 @@ TEST_F(ScriptDriverTest, DumpWritesTheTreeWithWhatIsDrawn) {
         std::filesystem::path(__FILE__).parent_path().parent_path() / "engine/ui/fixtures";
     eng::FileUtils::getInstance()->setSearchPaths({sheets.string()});
     ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui.plist"));
-    driver->setPackDir(sheets.string());
+    // Relative, as `aha --assets build/assets` hands it over.
+    driver->setPackDir(std::filesystem::relative(sheets).string());
 
     TempDir dir;
     auto button = addButton("ok", {320, 400});

@@ -23,13 +23,13 @@ namespace {
 
 // Every sheet the game adds before it builds a screen, so a layout can use any of their frames.
 const char* const kGameSheets[] = {
-    "cocostudio/clear.plist",     "cocostudio/common.plist", "cocostudio/dialog.plist",
-    "cocostudio/game.plist",      "cocostudio/help.plist",   "cocostudio/navi_char.plist",
-    "cocostudio/result.plist",    "cocostudio/shop.plist",   "cocostudio/stage_select.plist",
-    "cocostudio/title.plist",     "cocostudio/top.plist",    "other_image/aha01.plist",
-    "other_image/aha02.plist",    "other_image/aha03.plist", "other_image/answer01.plist",
-    "other_image/answer02.plist",
+    "cocostudio/clear.plist",  "cocostudio/common.plist", "cocostudio/dialog.plist",
+    "cocostudio/game.plist",   "cocostudio/help.plist",   "cocostudio/navi_char.plist",
+    "cocostudio/result.plist", "cocostudio/shop.plist",   "cocostudio/stage_select.plist",
+    "cocostudio/title.plist",  "cocostudio/top.plist",
 };
+// And each stage's sheets (the photo, the overlay, the print).
+constexpr int kStageCount = 25;
 
 constexpr float kDesignWidth = 640;
 constexpr float kDesignHeight = 1136;
@@ -112,6 +112,15 @@ int buildScene(const Options& o) {
     const bool explicitSheets = !sheets.empty();
     if (!explicitSheets) {
         sheets.assign(std::begin(kGameSheets), std::end(kGameSheets));
+        for (int n = 1; n <= kStageCount; ++n) {
+            for (const char* pattern :
+                 {"other_image/stage%02d.plist", "other_image/stage%02da.plist",
+                  "other_image/print%02d.plist"}) {
+                char sheet[64];
+                std::snprintf(sheet, sizeof sheet, pattern, n);
+                sheets.emplace_back(sheet);
+            }
+        }
     }
     for (const auto& sheet : sheets) {
         if (!files->isFileExist(sheet)) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -25,6 +26,18 @@ bool g_deviceTaken = false;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+// SDL_mixer keeps a channel's paused flag as the tick count at the pause (to shift the channel's
+// expiry on resume), so a pause made while SDL_GetTicks() reads 0 (the first millisecond after SDL
+// starts, or the moment the 32-bit count wraps) is stored as "not paused" and the channel plays on.
+// Waiting for the count to move costs at most a millisecond, and only then. Mix_Pause reads the
+// count again, so the last millisecond before a wrap is waited out as well.
+void pauseChannel(int channel) {
+    for (Uint32 now = SDL_GetTicks(); now == 0 || now == UINT32_MAX; now = SDL_GetTicks()) {
+        SDL_Delay(1);
+    }
+    Mix_Pause(channel);
 }
 
 }  // namespace
@@ -192,7 +205,7 @@ unsigned SdlAudioEngine::playEffect(const std::string& path, bool loop) {
         return 0;
     }
     if (allPaused_) {
-        Mix_Pause(channel);  // stays quiet in the background; resumeAll() lets it sound
+        pauseChannel(channel);  // stays quiet in the background; resumeAll() lets it sound
     }
     unsigned handle = nextHandle();
     channelOwner_[static_cast<size_t>(channel)] = handle;
@@ -304,7 +317,7 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
 void SdlAudioEngine::pauseAll() {
     allPaused_ = true;
     if (!silent_) {
-        Mix_Pause(-1);
+        pauseChannel(-1);
     }
     if (musicState_ == MusicState::Playing) {
         if (!silent_) {

@@ -135,6 +135,17 @@ void SdlRenderer::beginFrame() {
     applyClip();
 }
 
+void SdlRenderer::setClipToViewport(bool clip) {
+    if (sdl_ == nullptr) {
+        return;
+    }
+    if (clip) {
+        applyClip();
+    } else {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    }
+}
+
 void SdlRenderer::applyClip() const {
     const Size output = getOutputSize();
     const Rect& vp = view_.viewport;

@@ -38,6 +38,7 @@ public:
     // Takes the view given last, clears the whole target black and clips drawing to the
     // viewport, so letterbox bars stay black.
     void beginFrame() override;
+    void setClipToViewport(bool clip) override;
     void submit(const DrawCommand& command) override;
     void endFrame() override;
 

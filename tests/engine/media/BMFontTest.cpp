@@ -21,7 +21,9 @@ using eng::Rect;
 
 namespace {
 
-const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures" / "fontdata";
+// Absolute, like every path the engine resolves (__FILE__ is relative when ccache rewrites it).
+const fs::path kFixtures =
+    fs::absolute(fs::path(__FILE__).parent_path() / "fixtures" / "fontdata").lexically_normal();
 
 std::string fixture(const std::string& name) {
     return (kFixtures / name).string();

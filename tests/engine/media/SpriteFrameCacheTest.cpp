@@ -23,7 +23,9 @@ using eng::Vec2;
 
 namespace {
 
-const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures";
+// Absolute, like every path the engine resolves (__FILE__ is relative when ccache rewrites it).
+const fs::path kFixtures =
+    fs::absolute(fs::path(__FILE__).parent_path() / "fixtures").lexically_normal();
 
 // sheet.png (8x8) holds three frames:
 //   plain.png    red 4x4 at (0,0)
@@ -156,7 +158,10 @@ TEST_F(SheetTest, BothFormatsGiveTheSameFramesWithTheTextureBesideThePlist) {
         EXPECT_EQ(plain->getTexture()->getPath(), (kFixtures / "sheets" / "sheet.png").string());
         EXPECT_EQ(rotated->getTexture(), plain->getTexture());
         EXPECT_EQ(trimmed->getTexture(), plain->getTexture());
+        EXPECT_EQ(cache().getSheetTexture(c.plist), plain->getTexture());
+        EXPECT_EQ(cache().getSheetTextures(), std::vector<eng::Texture2DPtr>{plain->getTexture()});
 
+        EXPECT_EQ(cache().getSheetTexture("sheets/none.plist"), nullptr);
         EXPECT_EQ(plain->getRect(), Rect(0, 0, 4, 4));
         EXPECT_FALSE(plain->isRotated());
         EXPECT_EQ(plain->getOriginalSize(), Size(4, 4));

@@ -280,6 +280,55 @@ TEST_F(Preload, TheWorkerDecodesAndThePixelsArriveAtTheDrain) {
     EXPECT_EQ(cache->preloadAsync(queue_), 0u);
 }
 
+// The next screen's sheets decode ahead, and only they; a host that draws nothing decodes
+// nothing ahead, and what is drawn still decodes when drawn.
+TEST_F(Preload, OnlyWhatIsAskedForAndNothingWhenTheHostDecodesNothingAhead) {
+    auto* cache = eng::TextureCache::getInstance();
+    auto textures = addPictures(3);
+    EXPECT_EQ(cache->preloadAsync(queue_, {textures[1]}), 1u);
+    cache->finishPreloads();
+    queue_.drain();
+    EXPECT_FALSE(textures[0]->hasPixels());
+    EXPECT_TRUE(textures[1]->hasPixels());
+    EXPECT_FALSE(textures[2]->hasPixels());
+
+    cache->setDecodeAhead(false);
+    EXPECT_EQ(cache->preloadAsync(queue_), 0u);
+    EXPECT_EQ(cache->preloadAsync(queue_, textures), 0u);
+    EXPECT_NE(textures[0]->loadPixels(), nullptr);
+}
+
+// A sheet no screen needs lets its pixels, its renderer's copy and its preload go, keeps its
+// size, and comes back the same when drawn again; pixels made in memory stay.
+TEST_F(Preload, AnEvictedTextureKeepsItsSizeAndComesBackTheSame) {
+    auto* cache = eng::TextureCache::getInstance();
+    auto textures = addPictures(2);
+    const Color4B pixel = textures[0]->getPixel(95, 63);
+    int released = 0;
+    int slot = 0;
+    textures[0]->setBackendHandle(&slot, [&](Texture2D&) { ++released; });
+    ASSERT_EQ(cache->preloadAsync(queue_, {textures[1]}), 1u);
+
+    EXPECT_TRUE(textures[0]->evict());
+    EXPECT_TRUE(textures[1]->evict());
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(textures[0]->getBackendHandle(), nullptr);
+    EXPECT_FALSE(textures[0]->hasPixels());
+    EXPECT_FALSE(textures[1]->hasPendingDecode());
+    cache->finishPreloads();
+    queue_.drain();
+    EXPECT_FALSE(textures[1]->hasPixels()) << "a dropped preload brings nothing";
+    EXPECT_FALSE(textures[0]->evict()) << "nothing left to let go";
+    EXPECT_EQ(textures[0]->getContentSize(), eng::Size(96, 64));
+    EXPECT_EQ(textures[0]->getPixel(95, 63), pixel);
+
+    Image image;
+    ASSERT_TRUE(image.initWithRgba(1, 1, {1, 2, 3, 4}));
+    auto made = Texture2D::createWithImage(std::move(image), "made");
+    EXPECT_FALSE(made->evict());
+    EXPECT_TRUE(made->hasPixels());
+}
+
 // Whenever the main thread needs pixels (before the worker began, while it decodes, after it
 // finished but before the drain), it gets them at once and the file is decoded exactly once.
 TEST_F(Preload, PixelsNeededFirstAreDecodedOnceWhoeverComesFirst) {

@@ -188,6 +188,52 @@ TEST_F(DirectorTest, EachFrameHandsTheRendererTheViewOfThatFrame) {
     director().setRenderer(nullptr);
 }
 
+// A backdrop is drawn first, with the viewport's clip off, and the scene after it with the clip
+// back on; the frame it may cover is the whole frame in world units, bars included.
+TEST_F(DirectorTest, ABackdropDrawsUnderTheSceneOverTheWholeFrame) {
+    class ClipLog : public RecordingRenderer {
+    public:
+        void setClipToViewport(bool clip) override { steps.push_back(clip ? "clip" : "noclip"); }
+        void submit(const DrawCommand& command) override {
+            RecordingRenderer::submit(command);
+            steps.push_back(command.node ? command.node->getName() : "");
+        }
+        std::vector<std::string> steps;
+    } recorder;
+    class Quad : public Node {
+    public:
+        void draw(Renderer& renderer, const AffineTransform&) override {
+            DrawCommand command;
+            command.node = this;
+            renderer.submit(command);
+        }
+    };
+    director().setRenderer(&recorder);
+    director().setFrameSize(Size(768, 1024));
+    director().setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
+    const Rect frame = director().getFrameRectInWorld();
+    EXPECT_NEAR(frame.minX(), -(768 - 640 * 1024.0f / 1136) / 2 / (1024.0f / 1136), 1e-2);
+    EXPECT_NEAR(frame.size.width, 768 * 1136.0f / 1024, 1e-2);
+    EXPECT_NEAR(frame.size.height, 1136, 1e-2);
+
+    auto scene = Scene::create();
+    auto inScene = std::make_shared<Quad>();
+    inScene->setName("scene");
+    scene->addChild(inScene);
+    director().runWithScene(scene);
+    auto backdrop = std::make_shared<Quad>();
+    backdrop->setName("backdrop");
+    director().setBackdrop(backdrop);
+    frames(1);
+    EXPECT_EQ(recorder.steps, (std::vector<std::string>{"noclip", "backdrop", "clip", "scene"}));
+    EXPECT_EQ(director().getBackdrop(), backdrop.get());
+    director().setBackdrop(nullptr);
+    recorder.steps.clear();
+    frames(1);
+    EXPECT_EQ(recorder.steps, std::vector<std::string>{"scene"});
+    director().setRenderer(nullptr);
+}
+
 TEST_F(DirectorTest, FrameTimeIsClampedToAQuarterSecond) {
     struct Case {
         float dt;

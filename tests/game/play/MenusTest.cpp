@@ -3,6 +3,11 @@
 // share from a title's detail that earns nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
 #include "AhaRun.h"
 
 namespace aha::play {
@@ -126,6 +131,53 @@ TEST_F(MenusTest, AShareFromATitlesDetailShowsTheTopPictureAndEarnsNothing) {
         "expect no-event \"name\":\"share_callback\"\n",
         {"--start", "title"});
     EXPECT_EQ(r.exitCode, 0) << r.describe();
+}
+
+// The node dump gives an armature's bones where they are drawn: the navigator beside the
+// title's second page, anchored by her top-right corner, has her bones fill exactly her box.
+TEST_F(MenusTest, TheDumpPlacesTheNavigatorsBonesWhereTheyAreDrawn) {
+    for (int s = 1; s <= 5; ++s) {
+        set("stage_clear" + std::to_string(s), "true");
+    }
+    const std::string file = aha.scratch("detail.json");
+    const AhaResult r =
+        aha.play("tap btnTitle01\nwait 0.5\ntap btnNext\nwait 0.5\ndump " + file + "\n",
+                 {"--start", "title"});
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    std::ifstream in(file);
+    const nlohmann::json tree = nlohmann::json::parse(in);
+    std::vector<const nlohmann::json*> armatures;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+        if (node["type"] == "Armature" && node["name"] == "NaviCharAnimation") {
+            armatures.push_back(&node);
+        }
+        for (const auto& child : node["children"]) {
+            walk(child);
+        }
+    };
+    walk(tree);
+    ASSERT_EQ(armatures.size(), 1u);
+    const auto& box = (*armatures[0])["rect"];
+    // What the bones cover is the box (the box is their first pose's bounds).
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    int bones = 0;
+    for (const auto& bone : (*armatures[0])["children"]) {
+        const auto& rect = bone["rect"];
+        if (bone["type"] != "Bone" || !bone["visible"].get<bool>() || rect[2] == 0) {
+            continue;
+        }
+        ++bones;
+        left = std::min(left, rect[0].get<float>());
+        bottom = std::min(bottom, rect[1].get<float>());
+        right = std::max(right, rect[0].get<float>() + rect[2].get<float>());
+        top = std::max(top, rect[1].get<float>() + rect[3].get<float>());
+    }
+    // The standing movement sways her a little from that pose.
+    EXPECT_NEAR(left, box[0].get<float>(), 5);
+    EXPECT_NEAR(bottom, box[1].get<float>(), 5);
+    EXPECT_NEAR(right, box[0].get<float>() + box[2].get<float>(), 5);
+    EXPECT_NEAR(top, box[1].get<float>() + box[3].get<float>(), 5);
+    EXPECT_GT(bones, 3);
 }
 
 }  // namespace

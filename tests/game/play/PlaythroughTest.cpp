@@ -40,8 +40,8 @@ protected:
         return eng::valueAtPath(settings(), "stage/" + std::to_string(stage) + "/time").asString();
     }
     static std::string cell(int stage) { return std::to_string(answersOf(stage).front()); }
-    // Through a scenario, and past its overlay's fade (which still takes touches).
-    static std::string through(int number) { return tapsThrough(number) + "wait 0.3\n"; }
+    // Through a scenario, and past the 0.4 s after it in which the scene takes no tap.
+    static std::string through(int number) { return tapsThrough(number) + "wait 0.5\n"; }
 
     // The first play ever: tutorial 1, the countdown, tutorial 2 over the running gauge,
     // tutorial 3 once the photo has changed, a miss with tutorial 4, the same photo again and
@@ -89,7 +89,8 @@ protected:
     // closed (or watched), then the result view's next button.
     static std::string solve(int stage, bool watchTheMovie, const std::string& then) {
         std::string s = "wait-scene play\nwait 6.6\ntap-cell " + cell(stage) +
-                        "\nwait 1\nexpect visible imgResult01\nexpect visible DialogMovie\n";
+                        "\nwait 1\nexpect visible imgResult01\nexpect hidden DialogMovie\n"
+                        "wait 0.6\nexpect visible DialogMovie\n";
         if (watchTheMovie) {
             s += "tap btnShare\nwait 0.3\nhost movie-watched\nwait 1.2\ntap btnClose\nwait 0.3\n";
         } else {

@@ -267,6 +267,8 @@ TEST(StageTextTest, OnlyTheStageNumberIsFormatted) {
     for (const auto& c : cases) {
         EXPECT_EQ(StageText::format(c.text, c.stage), c.shown) << c.text;
     }
+    // Two numbers fill the first two %d in turn (a door's price, then the player's points).
+    EXPECT_EQ(StageText::format("Price %d, you have %d, %d", {5, 3}), "Price 5, you have 3, 3");
 }
 
 }  // namespace

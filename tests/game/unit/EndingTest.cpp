@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "StoryFixture.h"
+#include "engine/armature/Armature.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
 
@@ -53,6 +54,54 @@ TEST_F(EndingTest, TheCallButtonRunsTheTimelineAndGoesBackToTheTop) {
     seconds(3);
     EXPECT_TRUE(store()->getBoolForKey("show_ending"));
     EXPECT_TRUE(eng::Director::getInstance()->isInTransition()) << "the fade to the top";
+}
+
+TEST_F(EndingTest, OnEveryWindowTheButtonIsOnScreenAndTheBlackCoversTheWindow) {
+    struct Case {
+        float w, h;
+    };
+    // The design window, a short one, the shortest phone shape, a tablet, a tall phone.
+    const Case cases[] = {{640, 1136}, {640, 960}, {739, 1000}, {768, 1024}, {1080, 2340}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        eng::Director::destroyInstance();
+        boot(c.w, c.h);
+        const float h = eng::Director::getInstance()->getWinSize().height;
+        layer->startEnding(0);
+        frames(7);
+        auto* root = layer->getChildByTag(Ending::kTag);
+        ASSERT_NE(root, nullptr);
+        const eng::Rect button = worldBox(eng::ui::Helper::find<eng::Node>(root, "btnCall"));
+        EXPECT_GE(button.minY(), 0);
+        EXPECT_LE(button.maxY(), h);
+        // The animation hangs 250 under the top edge, clear of the header above it.
+        eng::Node* animation = nullptr;
+        for (const auto& child : root->getChildren()) {
+            if (dynamic_cast<eng::Armature*>(child.get())) {
+                animation = child.get();
+            }
+        }
+        ASSERT_NE(animation, nullptr);
+        EXPECT_NEAR(worldBox(animation).maxY(), h - 250, 0.01f);
+        // It draws above the layout, so it must end above the button and its hint.
+        const eng::Rect hint = worldBox(eng::ui::Helper::find<eng::Node>(root, "imgHint"));
+        EXPECT_GE(worldBox(animation).minY(), hint.maxY());
+        EXPECT_GE(hint.minY(), button.maxY() - 0.01f);
+
+        tapWidget("btnCall");
+        ASSERT_TRUE(layer->ending().isCalled());
+        eng::Node* black = nullptr;
+        for (const auto& child : root->getChildren()) {
+            if (child->getLocalZOrder() == 1000) {
+                black = child.get();
+            }
+        }
+        ASSERT_NE(black, nullptr);
+        const eng::Rect covered = worldBox(black);
+        EXPECT_NEAR(covered.minY(), 0, 0.01f);
+        EXPECT_NEAR(covered.maxY(), h, 0.01f);
+        EXPECT_NEAR(covered.size.width, 640, 0.01f);
+    }
 }
 
 TEST_F(EndingTest, LeavingBeforeTheEndWritesNothing) {

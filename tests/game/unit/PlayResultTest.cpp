@@ -280,6 +280,29 @@ TEST_F(PlayResultTest, EachShareButtonOpensTheShareDialog) {
 
 // ---- the ads after a play ----
 
+// The offer must not cover the verdict: it comes once the result card has been seen, and a
+// replay before then drops it.
+TEST_F(PlayResultTest, TheMovieOfferComesAfterTheVerdictHasBeenSeen) {
+    std::string error;
+    Orvex::setJsonData(Json::parse(
+        R"({"5":[{"ad_network_id":"1","frequency":"100"}],"release_status":"0"})", error));
+    ASSERT_EQ(error, "");
+    bridge.setMethod(BuildSettings::get().text("host.activity_class"), "canShowVideo", "()Z",
+                     [](const eng::ValueVector&) { return eng::Value(true); });
+    playTo(true, 3);
+    seconds(ResultView::kMovieOfferDelay - 0.1f);
+    EXPECT_EQ(play->getChildByName("DialogMovie"), nullptr) << "over the verdict";
+    seconds(0.2f);
+    EXPECT_NE(play->getChildByName("DialogMovie"), nullptr);
+
+    playTo(false, 3);
+    seconds(0.5f);
+    tapInView("btnReplay");
+    seconds(ResultView::kMovieOfferDelay);
+    EXPECT_EQ(play->getChildByName("DialogMovie"), nullptr) << "over the next countdown";
+    Orvex::reset();
+}
+
 struct AdCase {
     const char* name;
     const char* reply;  // the configuration service's reply; nullptr: none stored
@@ -314,10 +337,11 @@ TEST_P(PlayAdsTest, TheInterstitialAndTheMovieOfferComeAtTheirChances) {
         eng::Random::shared().seed(1000 + i);
         log.clear();
         layer->createResultView(i % 2 == 0, {1, 1});
+        // An interstitial shows 0.3 to 0.6 s after the view, the offer 1.5 s after it.
+        seconds(ResultView::kMovieOfferDelay + 0.1f);
         for (const auto& child : layer->getChildren()) {
             offers += child->getName() == "DialogMovie";
         }
-        seconds(0.7f);  // an interstitial shows 0.3 to 0.6 s after the view
         interstitials += static_cast<int>(
             std::count(log.lines().begin(), log.lines().end(), "showInterstitial"));
         layer->removeAllChildren();

@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "PlayFixture.h"
+#include "engine/media/Texture2D.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/RecordingRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
+#include "game/AnswerCells.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/ResultView.h"
+#include "game/scenes/StageText.h"
+#include "game/scenes/TapCue.h"
 #include "game/scenes/TimeGauge.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneId.h"
@@ -92,10 +97,15 @@ TEST_P(PlaySceneStartTest, TheDetailAndReplayButtonsFollowTheStart) {
     EXPECT_EQ(detail->isVisible(), c.detailShown);
     if (c.detailShown) {
         EXPECT_EQ(detail->isBright(), c.detailBright);
-        EXPECT_EQ(detail->isEnabled(), c.detailEnabled);
+        EXPECT_FALSE(detail->isEnabled()) << "held off by the countdown";
     }
     EXPECT_FLOAT_EQ(widget<eng::ui::Button>("btnReplay")->getPositionX(), laidOut - c.replayShift);
     EXPECT_FALSE(widget<eng::ui::Button>("btnReplay")->isEnabled()) << "as laid out";
+    ASSERT_TRUE(untilGauge());
+    if (c.detailShown) {
+        EXPECT_EQ(detail->isEnabled(), c.detailEnabled);
+    }
+    EXPECT_FALSE(widget<eng::ui::Button>("btnReplay")->isEnabled()) << "until the change is done";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,6 +290,146 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- replay ----
 
+// How colourful a button draws itself: the mean chroma (brightest channel less the darkest) of
+// its picture's opaque pixels, in the tint it is drawn with. A disabled look is grey or dimmed.
+float drawnChroma(eng::ui::Button* button) {
+    eng::RecordingRenderer renderer;
+    button->visit(renderer, eng::AffineTransform::identity());
+    const eng::DrawCommand* picture = renderer.firstOf(button->getName());
+    if (!picture || !picture->texture) {
+        return -1;
+    }
+    eng::Texture2D& texture = *picture->texture;
+    const uint8_t* pixels = texture.loadPixels();
+    const int bpp = texture.getBytesPerPixel();
+    const eng::Rect& r = picture->textureRect;
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()); ++y) {
+        for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()); ++x) {
+            const uint8_t* p = pixels + (y * texture.getPixelsWide() + x) * bpp;
+            if (bpp == 4 && p[3] < 128) {
+                continue;
+            }
+            sum += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+            ++count;
+        }
+    }
+    const float tint = std::max({picture->color.r, picture->color.g, picture->color.b}) / 255.0f;
+    return count == 0 ? -1 : static_cast<float>(sum / count) * tint;
+}
+
+// Replay takes no tap before the first change is complete nor during a countdown, and it must
+// look so: as grey as a disabled button, not its own coral a little calmer.
+TEST_F(PlaySceneTest, ReplayLooksDisabledWhileItIsDisabled) {
+    seeAllTutorials();
+    bootPlay(2, 1);
+    auto* replayButton = widget<eng::ui::Button>("btnReplay");
+    seconds(1);
+    ASSERT_TRUE(shieldUp());
+    EXPECT_FALSE(replayButton->isEnabled());
+    const float countingDown = drawnChroma(replayButton);
+    ASSERT_TRUE(untilGauge());
+    EXPECT_FALSE(replayButton->isEnabled());
+    const float changing = drawnChroma(replayButton);
+    ASSERT_TRUE(untilChangeComplete());
+    ASSERT_TRUE(replayButton->isEnabled());
+    const float enabled = drawnChroma(replayButton);
+    ASSERT_GT(enabled, 0);
+    EXPECT_LT(countingDown, enabled / 2);
+    EXPECT_LT(changing, enabled / 2);
+
+    // A replay's countdown holds it off again, and gives it back at its end.
+    tapWidget(replayButton);
+    ASSERT_TRUE(shieldUp());
+    EXPECT_FALSE(replayButton->isEnabled());
+    EXPECT_LT(drawnChroma(replayButton), enabled / 2);
+    ASSERT_TRUE(untilGauge());
+    EXPECT_TRUE(replayButton->isEnabled());
+}
+
+// Feedback at the finger: a ring where it lands while the play runs, a cross where it missed.
+TEST_F(PlaySceneTest, TheFingerGetsARingAndAMissGetsACrossAtItsSpot) {
+    seeAllTutorials();
+    bootPlay(2, 1);
+    auto cues = [this](const char* name) {
+        std::vector<eng::Node*> found;
+        for (const auto& child : play->getChildren()) {
+            if (child->getName() == name) {
+                found.push_back(child.get());
+            }
+        }
+        return found;
+    };
+    ASSERT_TRUE(untilGauge());
+    const std::vector<int> answers = [this] {
+        std::vector<int> out;
+        for (const auto& [key, cell] :
+             eng::valueAtPath(play->settings, "stage/2/answer").asValueMap()) {
+            out.push_back(cell.asInt());
+        }
+        return out;
+    }();
+    const int miss = aha::test::neighbourOf(answers);
+    // Off the middle of the cell: the ring sits where the finger is, not at the cell's centre.
+    const eng::Vec2 spot = cellCentre(miss) + eng::Vec2(9, -7);
+    tapWorld(spot);
+    ASSERT_EQ(cues(TapCue::kRingName).size(), 1u);
+    EXPECT_EQ(cues(TapCue::kRingName).front()->getPosition(), spot);
+    ASSERT_EQ(cues(TapCue::kMissName).size(), 1u);
+    EXPECT_EQ(cues(TapCue::kMissName).front()->getPosition(), spot);
+    EXPECT_GT(cues(TapCue::kMissName).front()->getLocalZOrder(), ResultView::kZ)
+        << "seen over the verdict";
+    seconds(TapCue::kMissTime + 0.05f);
+    EXPECT_TRUE(cues(TapCue::kRingName).empty());
+    EXPECT_TRUE(cues(TapCue::kMissName).empty());
+
+    // A find rings but is no miss.
+    bootPlay(2, 1);
+    ASSERT_TRUE(untilGauge());
+    tapCell(answers.front());
+    EXPECT_EQ(cues(TapCue::kRingName).size(), 1u);
+    EXPECT_TRUE(cues(TapCue::kMissName).empty());
+}
+
+TEST_F(PlaySceneTest, ThePlayScreenNamesItsPhoto) {
+    seeAllTutorials();
+    for (int stage : {1, 17}) {
+        bootPlay(stage, 0);
+        auto* label = play->layoutRoot->getChildByName<eng::Label>(PlayScene::kPhotoNumberName);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(),
+                  StageText::format(
+                      eng::valueAtPath(play->settings, "dialog/play_photo").asString(), stage));
+        EXPECT_NE(label->getString().find(std::to_string(stage)), std::string::npos);
+    }
+}
+
+// Tutorial 3 closes over the changed photo with Replay on and under the text box: the player's
+// next tap at a reading rhythm must not restart the stage.
+TEST_F(PlaySceneTest, ATapJustAfterATutorialClosesDoesNothing) {
+    seeAllTutorials();
+    store()->setBoolForKey(StoreKeys::Tutorial03End, false);
+    bootPlay(2, 1);
+    ASSERT_TRUE(untilGauge());
+    ASSERT_TRUE(untilChangeComplete());
+    ASSERT_TRUE(play->scenario().isRunning());
+    ASSERT_TRUE(finishScenario());
+    auto* replayButton = widget<eng::ui::Button>("btnReplay");
+    ASSERT_TRUE(replayButton->isEnabled());
+
+    seconds(0.2f);
+    audio.clear();
+    tapWidget(replayButton);
+    EXPECT_TRUE(effectNames().empty());
+    EXPECT_FALSE(shieldUp()) << "no replay";
+    EXPECT_NE(play->getTimeGauge(), nullptr);
+
+    seconds(0.3f);
+    tapWidget(replayButton);
+    EXPECT_TRUE(shieldUp()) << "0.5 s later the tap replays";
+}
+
 TEST_F(PlaySceneTest, ReplayFromTheSceneStartsTheStageAgainAndKeepsTheButtonOn) {
     seeAllTutorials();
     bootPlay(2, 1);
@@ -305,9 +455,10 @@ TEST_F(PlaySceneTest, ReplayFromTheSceneStartsTheStageAgainAndKeepsTheButtonOn) 
     EXPECT_TRUE(shieldUp());
     EXPECT_TRUE(shown("imgReplayText"));
     EXPECT_FALSE(shown("imgPlayText"));
-    EXPECT_TRUE(replayButton->isEnabled());
+    EXPECT_FALSE(replayButton->isEnabled()) << "held off by the countdown";
 
     ASSERT_TRUE(untilGauge());
+    EXPECT_TRUE(replayButton->isEnabled()) << "on again once the countdown is over";
     EXPECT_FLOAT_EQ(play->getTimeGauge()->getPercentage(), 100);
     EXPECT_EQ(play->getOverlay()->getOpacity(), 0);
     EXPECT_TRUE(GameManager::getInstance()->timeGaugeRunning);

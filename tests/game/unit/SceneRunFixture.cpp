@@ -5,23 +5,18 @@
 #include "engine/scene/Director.h"
 #include "game/app/GameApp.h"
 #include "game/app/SceneFactory.h"
+#include "game/scenes/Common.h"
 #include "game/state/GameManager.h"
 
-namespace {
-
-// What the loading scene adds besides the sheets every scene adds itself.
-const char* const kLoadedSheets[] = {"other_image/answer01.plist", "other_image/answer02.plist"};
-
-}  // namespace
+namespace {}  // namespace
 
 void SceneRunFixture::SetUp() {
     StoryFixture::SetUp();
     if (!havePack()) {
         GTEST_SKIP() << "no baked pack at " << AHA_PACK_DIR;
     }
-    for (const char* sheet : kLoadedSheets) {
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-    }
+    // What the loading scene adds besides the sheets every scene adds itself.
+    Common::addAnswerSheets();
 }
 
 Common& SceneRunFixture::run(const std::string& name, float width, float height) {

@@ -81,6 +81,8 @@ TEST_F(SharingTest, AStagesFirstSharePaysOncePointAndNoticesASecondLater) {
     shareReturned();
     EXPECT_EQ(store()->getIntegerForKey("point"), 1);
     EXPECT_TRUE(store()->getBoolForKey("sns_shared7"));
+    EXPECT_EQ(shownWidget("share_hint"), nullptr)
+        << "the open dialog offers the paid point no more";
     seconds(0.9f);
     EXPECT_EQ(modalsShown(), 0);
     seconds(0.2f);

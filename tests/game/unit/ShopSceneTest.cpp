@@ -12,6 +12,7 @@
 #include "game/scenes/ShopScene.h"
 #include "game/scenes/StageCell.h"
 #include "game/scenes/StageSelectScene.h"
+#include "game/scenes/StageText.h"
 #include "game/state/GameManager.h"
 
 namespace {
@@ -159,7 +160,9 @@ TEST_F(ShopSceneTest, YesPaysAndOpensTheLineOrSaysThePointsDoNotSuffice) {
         tap(shop()->door(2));
         EXPECT_EQ(effectIds(), (std::vector<int>{20, 24}));
         EXPECT_EQ(shop()->selectedDoor(), 2);
-        EXPECT_EQ(dialogText(), setting("dialog/use_key"));
+        // The price and the points as the store has them when the question shows.
+        EXPECT_EQ(dialogText(), StageText::format(setting("dialog/use_key"), {5, c.points}));
+        EXPECT_NE(dialogText().find(std::to_string(c.points)), std::string::npos);
         eng::ui::Widget* question = layer->dialogs().dialogLayer();
 
         audio.clear();
@@ -190,7 +193,8 @@ TEST_F(ShopSceneTest, YesPaysAndOpensTheLineOrSaysThePointsDoNotSuffice) {
                                                    eng::Value("扉2")}));
         } else {
             EXPECT_EQ(sounds, (std::vector<int>{21, 24}));
-            EXPECT_EQ(dialogText(), setting("dialog/key_shortage"));
+            EXPECT_EQ(dialogText(), StageText::format(setting("dialog/key_shortage"), 5 - c.points))
+                << "how many points are missing";
             EXPECT_TRUE(journal.empty());
             EXPECT_TRUE(door->isEnabled());
             EXPECT_EQ(priceDigits(2), priceOf(2, {5}));

@@ -5,6 +5,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/scene/Director.h"
 #include "game/audio/Sounds.h"
 
 namespace {
@@ -20,6 +21,7 @@ protected:
         }
         return n;
     }
+    static void nextFrame() { eng::Director::getInstance()->mainLoop(1.0f / 60); }
 };
 
 TEST_F(SoundsTest, TheSameMusicTwiceStartsItOnce) {
@@ -68,6 +70,27 @@ TEST_F(SoundsTest, ALoopedEffectStopsByIdAndAllStopTogether) {
     EXPECT_FALSE(audio.isEffectPlaying(handle));
     Sounds::playSE(20);
     Sounds::playSE(31, true);
+    nextFrame();
+    Sounds::stopAllSe();
+    EXPECT_EQ(audio.playingEffectCount(), 0u);
+}
+
+// A button that changes the scene taps and builds the next scene in one frame; the new scene's
+// stop of all effects must leave that tap sounding.
+TEST_F(SoundsTest, StoppingAllSparesTheOneShotsOfThisFrameOnly) {
+    Sounds::playSE(21);
+    const auto older = static_cast<unsigned>(store()->getIntegerForKey("21"));
+    nextFrame();
+    Sounds::playSE(31, true);
+    const auto loop = static_cast<unsigned>(store()->getIntegerForKey("31"));
+    Sounds::playSE(20);
+    const auto tap = static_cast<unsigned>(store()->getIntegerForKey("20"));
+    Sounds::stopAllSe();
+    EXPECT_TRUE(audio.isEffectPlaying(tap));
+    EXPECT_FALSE(audio.isEffectPlaying(loop));
+    EXPECT_FALSE(audio.isEffectPlaying(older));
+    // A frame later the tap is old like any other.
+    nextFrame();
     Sounds::stopAllSe();
     EXPECT_EQ(audio.playingEffectCount(), 0u);
 }

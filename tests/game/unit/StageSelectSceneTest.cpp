@@ -236,6 +236,55 @@ TEST_F(StageSelectSceneTest, AnOpenStageStartsItsPlayAndALockedOneDoesNothing) {
     }
 }
 
+// A tap on a locked photo is answered: a short notice of how its row opens, then gone.
+TEST_F(StageSelectSceneTest, ALockedStageSaysBrieflyHowItOpens) {
+    const struct Case {
+        Progress progress;
+        const char* text;
+    } cases[] = {
+        {{}, "dialog/locked_first"},
+        {{true, {0}, {}}, "dialog/locked_photo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        eng::Director::destroyInstance();
+        eng::Store::destroyInstance();
+        std::filesystem::remove(dataDir + "/progress.sqlite");
+        save(c.progress);
+        board();
+        audio.clear();
+        tap(button(12));
+        EXPECT_EQ(effectsOf(21), 1);
+        EXPECT_EQ(GameManager::getInstance()->sceneId, SceneId::StageSelect) << "no play";
+        auto* notice = runningLayer()->getChildByName(StageSelectScene::kNoticeName);
+        ASSERT_NE(notice, nullptr);
+        auto* label = dynamic_cast<eng::Label*>(notice->getChildren().front().get());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(),
+                  eng::valueAtPath(runningLayer()->settings, c.text).asString());
+        seconds(StageSelectScene::kNoticeTime + 0.1f);
+        EXPECT_EQ(runningLayer()->getChildByName(StageSelectScene::kNoticeName), nullptr);
+    }
+}
+
+// Progress at a glance: a stamp on each cleared photo that can be played, and the count.
+TEST_F(StageSelectSceneTest, ClearedPhotosWearAStampAndTheBoardCountsThem) {
+    save({true, {0, 1}, {1, 2, 7, 12}});
+    board();
+    for (int stage = 1; stage <= 25; ++stage) {
+        const bool stamped = button(stage)->getChildByName(StageCell::kStampName) != nullptr;
+        // Stage 12 is cleared but its line is shut: it shows its lock only.
+        EXPECT_EQ(stamped, stage == 1 || stage == 2 || stage == 7) << stage;
+    }
+    auto* count =
+        runningLayer()->layoutRoot->getChildByName<eng::Label>(StageSelectScene::kCountName);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getString(),
+              StageText::format(
+                  eng::valueAtPath(runningLayer()->settings, "dialog/board_count").asString(), 4));
+    EXPECT_NE(count->getString().find("4/25"), std::string::npos);
+}
+
 // The pack's settings with the board message replaced, in a folder searched before the pack.
 class BoardMessageTest : public StageSelectSceneTest {
 protected:
@@ -287,6 +336,10 @@ TEST_F(BoardMessageTest, TheEndingLeavesAMessageUnderTheBoard) {
         store()->setBoolForKey("show_ending", c.shown);
         GameManager::getInstance()->stage = c.stage;
         board();
+        // The message stands where the count of cleared photos stands before the ending.
+        EXPECT_EQ(
+            runningLayer()->layoutRoot->getChildByName(StageSelectScene::kCountName) == nullptr,
+            c.shown);
         if (!c.shown) {
             EXPECT_EQ(message(), nullptr);
             continue;

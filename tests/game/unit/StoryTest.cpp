@@ -10,6 +10,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneId.h"
@@ -206,14 +207,51 @@ TEST_F(StoryTest, TheOverlayIsCentredForAnyWindowHeight) {
     }
 }
 
+TEST_F(StoryTest, OnATallWindowNothingAboveOrBelowTheOverlayTakesATouch) {
+    for (float height : {1136.0f, 1600.0f}) {
+        SCOPED_TRACE(height);
+        eng::Director::destroyInstance();
+        boot(720, height);
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        // A button of the scene in the band above the centred overlay (where the navigation
+        // bar's are) and one in the band below.
+        int pressed = 0;
+        std::vector<eng::ui::ButtonPtr> buttons;
+        for (float y : {win.height - 10, 10.0f}) {
+            auto button = eng::ui::Button::create("other_image/white.jpg");
+            button->setScale(100, 20);
+            button->setPosition(eng::Vec2(320, y));
+            button->addTouchEndedListener([&pressed](eng::ui::Widget*) { ++pressed; });
+            layer->addChild(button, 15);
+            buttons.push_back(button);
+        }
+        layer->startCommentary(2);
+        auto* overlay = dynamic_cast<eng::ui::Layout*>(layer->scenario().textBox().overlay());
+        ASSERT_NE(overlay, nullptr);
+        for (const auto& button : buttons) {
+            const eng::Vec2 at = button->convertToWorldSpace(eng::Vec2(0.5f, 0.5f));
+            tap(at.x * 720 / 640, (win.height - at.y) * 720 / 640);
+        }
+        EXPECT_EQ(pressed, 0);
+        // The bands are dimmed like the overlay itself.
+        for (const auto& child : overlay->getChildren()) {
+            if (auto* band = dynamic_cast<eng::ui::Layout*>(child.get());
+                band && band->getName() == "shieldBand") {
+                EXPECT_EQ(band->getBackGroundColorOpacity(), overlay->getBackGroundColorOpacity());
+                EXPECT_EQ(band->getBackGroundColor(), overlay->getBackGroundColor());
+            }
+        }
+    }
+}
+
 TEST_F(StoryTest, TheNavigatorWalksInAndStands) {
     struct Case {
         float w, h;
         int position;
         float anchorX;
     };
-    const Case cases[] = {
-        {640, 1136, 1, 1}, {640, 1136, 2, 0.5f}, {768, 1024, 1, 1}, {768, 1024, 2, 0.5f}};
+    const Case cases[] = {{640, 1136, 1, 1},    {640, 1136, 2, 0.5f}, {768, 1024, 1, 1},
+                          {768, 1024, 2, 0.5f}, {720, 1600, 1, 1},    {720, 1600, 2, 0.5f}};
     for (const auto& c : cases) {
         eng::Director::destroyInstance();
         boot(c.w, c.h);
@@ -236,7 +274,9 @@ TEST_F(StoryTest, TheNavigatorWalksInAndStands) {
         EXPECT_EQ(standing->getAnimation()->getCurrentMovementID(), "Stand01");
         const eng::Size win = eng::Director::getInstance()->getWinSize();
         EXPECT_FLOAT_EQ(standing->getAnchorPoint().x, c.anchorX);
-        EXPECT_FLOAT_EQ(standing->getPositionY(), win.height - 100);
+        // 100 under the window's top edge, also where the centred overlay's own top lies
+        // lower (a tall window): her head stays on the screen.
+        EXPECT_FLOAT_EQ(overlay->convertToWorldSpace(standing->getPosition()).y, win.height - 100);
         EXPECT_FLOAT_EQ(standing->getPositionX(),
                         c.position == 1 ? win.width + 100 : win.width / 2);
     }
@@ -252,7 +292,7 @@ TEST_F(StoryTest, TheStagePrintShowsOnTheDetailSceneOnceItsTutorialIsDone) {
     for (const auto& c : cases) {
         eng::Director::destroyInstance();
         store()->setBoolForKey("tutorial_detail_end", c.tutorialDone);
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("other_image/answer02.plist");
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("other_image/print07.plist");
         boot();
         layer->scenario().textBox().showPrintOf(c.printOf);
         layer->startCommentary(107);

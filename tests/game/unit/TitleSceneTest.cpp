@@ -196,6 +196,49 @@ TEST_F(TitleSceneTest, TheDetailHangsLowerOnAShortWindowWithItsPageButtonsOnScre
     }
 }
 
+TEST_F(TitleSceneTest, TheNavigatorStandsAtTheDetailsTopAndHerCatcherCoversWhatSheDraws) {
+    clearLine(1);
+    for (float height : {1136.0f, 960.0f, 1422.0f}) {
+        SCOPED_TRACE(height);
+        ASSERT_NE(boot<TitleScene>("title", 640, height), nullptr);
+        openTitle(1);
+        toSecondPage();
+        eng::Armature* navi = detail().navigator();
+        ASSERT_NE(navi, nullptr);
+        const eng::Rect drawn = worldBox(navi);
+        // Her top at the window's top edge, as on the design window, never above it.
+        EXPECT_NEAR(drawn.maxY(), height, 0.01f);
+        eng::Node* catcher = nullptr;
+        for (const auto& child : navi->getChildren()) {
+            if (dynamic_cast<eng::ui::Button*>(child.get())) {
+                catcher = child.get();
+            }
+        }
+        ASSERT_NE(catcher, nullptr);
+        const eng::Rect taps = worldBox(catcher);
+        EXPECT_NEAR(taps.minX(), drawn.minX(), 0.01f);
+        EXPECT_NEAR(taps.maxX(), drawn.maxX(), 0.01f);
+        EXPECT_NEAR(taps.minY(), drawn.minY(), 0.01f);
+        EXPECT_NEAR(taps.maxY(), drawn.maxY(), 0.01f);
+        // Her head, where the renderer draws it, is inside what the catcher takes.
+        eng::Bone* head = navi->getBone("head");
+        ASSERT_NE(head, nullptr);
+        const eng::Size size = head->getContentSize();
+        const eng::Vec2 centre =
+            (navi->getNodeToWorldTransform() * head->getNodeToArmatureTransform())
+                .apply(eng::Vec2(size.width / 2, size.height / 2));
+        EXPECT_TRUE(taps.containsPoint(centre)) << centre.x << ", " << centre.y;
+        // The dim reaches the bottom edge.
+        auto* fill = eng::ui::Helper::find<eng::Node>(detail().root(), "fillBelow");
+        EXPECT_LE(fill ? worldBox(fill).minY() : worldBox(detail().root()).minY(), 0.01f);
+        // The way back to the first page keeps clear of the row of buttons above it.
+        const eng::Rect back = worldBox(inDetail("btnPrev"));
+        for (const char* name : {"btnTitleList", "btnTop"}) {
+            EXPECT_LE(back.maxY(), worldBox(inDetail(name)).minY() + 0.01f) << name;
+        }
+    }
+}
+
 TEST_F(TitleSceneTest, ATapOnTheNavigatorDrawsAnotherRemark) {
     clearLine(4);
     ASSERT_NE(boot<TitleScene>("title"), nullptr);

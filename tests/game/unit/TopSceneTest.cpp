@@ -2,6 +2,8 @@
 // write, the review prompt by launch count, and the panels on a short window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "MenuFixture.h"
@@ -164,13 +166,15 @@ TEST_F(TopSceneTest, TheReviewPromptWaitsForTheEntryFadeAndComesOncePerLaunch) {
     EXPECT_EQ(store()->getIntegerForKey("launching_count"), 1);
 }
 
-TEST_F(TopSceneTest, BothPanelsRiseByWhatAShortWindowLacks) {
+TEST_F(TopSceneTest, BothPanelsRiseByWhatAShortWindowLacksAndStandAboveATallOnesBanner) {
     struct Case {
         float height;
         float lift;
     };
     // 640 x 960 pixels is a 640 x 960 window in design units; 768 x 1024 shows the whole design.
-    const Case cases[] = {{960, 176}, {1136, 0}, {1386, 0}};
+    // A tall window keeps the banner's strip under the panels and gives them the rest.
+    const Case cases[] = {
+        {960, 176}, {1136, 0}, {1200, 0}, {1386, -(1386 - 1136 - Screen::kBannerStrip)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "height " << c.height);
         ASSERT_NE(boot<TopScene>("top", 640, c.height), nullptr);
@@ -205,7 +209,9 @@ TEST_F(TopSceneTest, OnAShortWindowTheHeaderShrinksAboutTheTopAndEndsAboveThePan
         EXPECT_FLOAT_EQ(animation->getScale(), c.scale);
         // About the window's top: what stood d below it on the design stands d * scale below.
         EXPECT_NEAR(logo->getPositionY(), 1136 - (1136 - logoOnDesign) * c.scale, 1e-3);
-        EXPECT_NEAR(animation->getPositionY(), 1136 - (1136 - 568) * c.scale, 1e-3);
+        // On a tall window it keeps to the middle of the band the lower panels leave it.
+        const float drop = std::max(0.0f, c.height - 1136 - Screen::kBannerStrip);
+        EXPECT_NEAR(animation->getPositionY(), 1136 - (1136 - 568) * c.scale - drop / 2, 1e-3);
         // The header's art ends above the menu panels' top.
         const eng::Vec2 artBottom =
             animation->convertToWorldSpace(eng::Vec2(320, TopScene::kHeaderBottom));

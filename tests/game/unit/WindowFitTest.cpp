@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "MenuFixture.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
@@ -99,6 +100,66 @@ TEST_F(WindowFitTest, OnATallWindowEachScreensBackgroundReachesTheBottomEdge) {
             EXPECT_NEAR(band.minY(), 0, 1e-3);
             EXPECT_NEAR(band.maxY(), worldBox(root.get()).minY(), 1e-3);
             EXPECT_NEAR(band.size.width, 640, 1e-3);
+        }
+    }
+}
+
+TEST_F(WindowFitTest, OnATallWindowTheStartUpScreensLeaveNoBlackBand) {
+    for (const char* name : {"splash", "loading"}) {
+        for (float height : {1136.0f, 1386.0f}) {
+            SCOPED_TRACE(testing::Message() << name << " at height " << height);
+            GameManager::getInstance()->sceneId = 6;
+            ASSERT_NE(boot<Common>(name, 640, height), nullptr);
+            seconds(0.1f);  // the loading scene builds its animation once it is on screen
+            // What the layer draws, fills included, reaches from the bottom edge to the top.
+            float bottom = height;
+            float top = 0;
+            for (const auto& child : layer->getChildren()) {
+                const eng::Rect box = worldBox(child.get());
+                if (box.size.width >= 640 - 1e-3f) {
+                    bottom = std::min(bottom, box.minY());
+                    top = std::max(top, box.maxY());
+                }
+            }
+            EXPECT_LE(bottom, 1e-3);
+            EXPECT_GE(top, height - 1e-3);
+        }
+    }
+}
+
+TEST_F(WindowFitTest, TheTexturedPageReachesEveryEdgeOfATallWindowAndATabletsBars) {
+    struct Case {
+        float w, h;
+    };
+    // The design window, a tall phone, a tablet that shows the design between side bars.
+    const Case cases[] = {{640, 1136}, {640, 1386}, {768, 1024}};
+    for (const char* name : {"top", "stage_select"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << name << " at " << c.w << "x" << c.h);
+            ASSERT_NE(boot<Common>(name, c.w, c.h), nullptr);
+            auto* director = eng::Director::getInstance();
+            const float h = director->getWinSize().height;
+            const eng::Rect page =
+                worldBox(eng::ui::Helper::find<eng::Node>(layer, Screen::kBackgroundName));
+            EXPECT_NEAR(page.minY(), 0, 1e-3);
+            EXPECT_NEAR(page.maxY(), h, 1e-3);
+            eng::Node* backdrop = director->getBackdrop();
+            const eng::Rect frame = director->getFrameRectInWorld();
+            if (frame.size.width <= 640 + 1e-3f) {
+                EXPECT_EQ(backdrop, nullptr);
+                continue;
+            }
+            ASSERT_NE(backdrop, nullptr);
+            // The page mirrored at both sides of the design, over the whole of each bar.
+            float left = 0, right = 640;
+            for (const auto& child : backdrop->getChildren()) {
+                const eng::Rect box = worldBox(child.get());
+                left = std::min(left, box.minX());
+                right = std::max(right, box.maxX());
+                EXPECT_NEAR(box.size.height, 1136, 1e-2);
+            }
+            EXPECT_LE(left, frame.minX() + 1e-3f);
+            EXPECT_GE(right, frame.maxX() - 1e-3f);
         }
     }
 }

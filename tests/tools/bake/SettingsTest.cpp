@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -142,6 +143,8 @@ TEST(SettingsFile, EntriesHaveTheKindsTheGameReads) {
         "dialog/review_text",         "dialog/share_foot_text",
         "dialog/share_head_text",     "dialog/share_return",
         "dialog/stage_select",        "dialog/use_key",
+        "dialog/board_count",         "dialog/play_photo",
+        "dialog/locked_photo",        "dialog/locked_first",
         "share/twitter_text_android", "share/facebook_text_android",
         "share/line_text_android",
     };
@@ -182,7 +185,11 @@ TEST(SettingsFile, EntriesHaveTheKindsTheGameReads) {
 // (dialog/stage_select) is formatted too but names no number: the board is also reached with no
 // stage (0), and "photo 0" reads as a fault.
 TEST(SettingsFile, EveryTextIsDrawableAndPrintfSafe) {
-    const std::set<std::string> formatted = {"dialog/share_foot_text"};
+    // The texts formatted with numbers, and how many each takes.
+    const std::map<std::string, size_t> formatted = {
+        {"dialog/share_foot_text", 1}, {"dialog/use_key", 2},    {"dialog/key_shortage", 1},
+        {"dialog/board_count", 1},     {"dialog/play_photo", 1},
+    };
     std::set<std::string> seenFormatted;
     forEachText(Value(loaded().map), "", [&](const std::string& path, const std::string& text) {
         SCOPED_TRACE(path);
@@ -198,13 +205,13 @@ TEST(SettingsFile, EveryTextIsDrawableAndPrintfSafe) {
         const size_t percents = std::count(text.begin(), text.end(), '%');
         if (formatted.count(path)) {
             seenFormatted.insert(path);
-            EXPECT_EQ(percents, 1u) << text;
+            EXPECT_EQ(percents, formatted.at(path)) << text;
             EXPECT_NE(text.find("%d"), std::string::npos) << text;
         } else {
             EXPECT_EQ(percents, 0u) << text;
         }
     });
-    EXPECT_EQ(seenFormatted, formatted);
+    EXPECT_EQ(seenFormatted.size(), formatted.size());
 }
 
 // Door k's price; the shop draws it as a single digit, so two digits would overlap.

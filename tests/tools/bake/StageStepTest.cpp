@@ -1,11 +1,13 @@
 // The stage step on a two-stage source tree with a made-up photograph: what lands in the pack
 // (sheets, detail prints, share pictures, the settings' answers and stories), and that any
 // fault names its recipe and leaves the pack untouched.
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/PlistReader.h"
 #include "engine/base/Value.h"
 #include "engine/media/Image.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
 #include "tests/tools/bake/BakeTestFiles.h"
 #include "tools/bake/lib/Baker.h"
 #include "tools/bake/lib/Sha256.h"
@@ -176,6 +178,55 @@ TEST_F(StageStepTest, BakesSheetsPicturesAnswersAndStories) {
     }
 }
 
+// Sheets of one stage each: a play decodes its own pictures. Photos that share a page are
+// encoded on it together and each cut out of it, decoding exactly as the page does, at the place
+// the page had it; alone on its page a photo is encoded as it always was.
+TEST_F(StageStepTest, SheetsOfOneStageEachAndPhotosCutOutOfTheirPage) {
+    const char* const plan = R"({
+      "count": 2, "settings": "settings/settings.plist", "jpegQuality": 90,
+      "sheets": [
+        {"plist": "other_image/stage{nn}.plist", "texture": "other_image/stage{nn}.jpg",
+         "before": [1, 2], "page": 2},
+        {"plist": "other_image/stage{nn}a.plist", "texture": "other_image/stage{nn}a.png",
+         "after": [1, 2]},
+        {"plist": "other_image/print{nn}.plist", "texture": "other_image/print{nn}.png",
+         "details": [1, 2]}
+      ],
+      "detailSize": [360, 286],
+      "share": {"size": [600, 315], "title": "Aha Photo", "caption": "Photo {n}",
+                "tagline": "Can you spot what changes?",
+                "font": "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"},
+      "storyNavi": 1
+    })";
+    writeFile(src_ / "stages/stages.json", plan);
+    eng::LogCapture log;
+    ASSERT_TRUE(bake().ok()) << ::testing::PrintToString(log.lines());
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    eng::FileUtils::getInstance()->setSearchPaths({out_.string() + "/"});
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        const std::string nn = "0" + std::to_string(n);
+        for (const std::string& sheet : {"stage" + nn, "stage" + nn + "a", "print" + nn}) {
+            ASSERT_TRUE(frames->addSpriteFramesWithFile("other_image/" + sheet + ".plist"));
+            EXPECT_EQ(frames->getSheetTexture("other_image/" + sheet + ".plist")->getPath(),
+                      (out_ / "other_image" /
+                       (sheet + (sheet[0] == 's' && sheet.size() == 7 ? ".jpg" : ".png")))
+                          .string());
+        }
+        EXPECT_TRUE(frames->hasSpriteFrame("aha_" + nn + ".jpg"));
+        EXPECT_TRUE(frames->hasSpriteFrame("aha_" + nn + "a.png"));
+        EXPECT_TRUE(frames->hasSpriteFrame("syousai_" + nn + ".png"));
+    }
+    // Stage 1 lies at (2, 2) of the shared page, stage 2 at (2, 486): cut at whole 8-pixel
+    // blocks, stage 2's photo starts 6 pixels into its own picture.
+    const auto two = frames->getSpriteFrameByName("aha_02.jpg");
+    EXPECT_EQ(two->getRect(), eng::Rect(2, 6, 640, 480));
+    EXPECT_EQ(two->getTexture()->getContentSize(), eng::Size(648, 488));
+    EXPECT_TRUE(log.contains("encoded 2 photos on one page"));
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::destroyInstance();
+}
+
 // The after photo is a trimmed, lossless overlay of the box around the change; drawn over the
 // JPEG-decoded before photo, it leaves every pixel outside that box, and every unchanged pixel
 // inside it, exactly as the before photo shows it.
@@ -269,6 +320,13 @@ TEST_F(StageStepTest, FaultsNameTheRecipeAndWriteNothing) {
              writeFile(t.src_ / "stages/stages.json", plan);
          },
          {"stages/stages.json", "shimmer"}},
+        {"a page for overlays",
+         [](StageStepTest& t) {
+             std::string plan = kPlan;
+             plan.replace(plan.find("\"after\": [1, 2]"), 15, "\"after\": [1, 2], \"page\": 2");
+             writeFile(t.src_ / "stages/stages.json", plan);
+         },
+         {"stages/stages.json", "\"page\""}},
         // Redder and less green by the same light: a deuteranope sees one colour.
         {"change only a full-colour eye sees",
          [](StageStepTest& t) {

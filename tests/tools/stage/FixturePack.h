@@ -7,6 +7,7 @@
 #include "engine/base/Value.h"
 #include "tools/bake/lib/PlistWriter.h"
 #include "tools/bake/lib/PngWriter.h"
+#include "tools/stage/lib/StagePack.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -57,10 +58,14 @@ public:
         fs::remove_all(dir_);
         writeSettings(kCells, 12);
         writeSheet("{{0,0},{640,480}}", "{{0,480},{640,480}}");
-        for (const char* empty : {"aha01", "aha03", "answer01", "answer02"}) {
-            writeFile(dir_ / "other_image" / (std::string(empty) + ".plist"),
-                      eng::bake::writePlist(sheetPlist(empty + std::string(".png"), {})));
-            writeFile(dir_ / "other_image" / (std::string(empty) + ".png"), png(8, 8, false));
+        // Every other stage sheet is there and empty.
+        for (const std::string& sheet : eng::stage::stageSheets()) {
+            if (sheet == "other_image/stage01.plist") {
+                continue;
+            }
+            const std::string stem = fs::path(sheet).stem().string();
+            writeFile(dir_ / sheet, eng::bake::writePlist(sheetPlist(stem + ".png", {})));
+            writeFile(dir_ / "other_image" / (stem + ".png"), png(8, 8, false));
         }
     }
     ~FixturePack() { fs::remove_all(dir_); }
@@ -83,7 +88,7 @@ public:
                   eng::bake::writePlist(ValueMap{{"stage", Value(stages)}}));
     }
 
-    // other_image/aha02.plist and .png: the texture holds before over after, 640 x 960; the
+    // other_image/stage01.plist and .png: the texture holds before over after, 640 x 960; the
     // rectangles say where the sheet claims each frame is ("" leaves the frame out).
     void writeSheet(const std::string& beforeRect, const std::string& afterRect) {
         ValueMap frames;
@@ -93,9 +98,9 @@ public:
         if (!afterRect.empty()) {
             frames["aha_01a.png"] = frame(afterRect);
         }
-        writeFile(dir_ / "other_image/aha02.plist",
-                  eng::bake::writePlist(sheetPlist("aha02.png", frames)));
-        writeFile(dir_ / "other_image/aha02.png", png(640, 960, true));
+        writeFile(dir_ / "other_image/stage01.plist",
+                  eng::bake::writePlist(sheetPlist("stage01.png", frames)));
+        writeFile(dir_ / "other_image/stage01.png", png(640, 960, true));
     }
 
     // The same sheet, but the after photo as the baker writes it: only the changed block, a
@@ -107,9 +112,9 @@ public:
                        {"sourceColorRect", Value(sourceColorRect)},
                        {"sourceSize", Value("{640,480}")}};
         ValueMap frames{{"aha_01.jpg", frame("{{0,0},{640,480}}")}, {"aha_01a.png", Value(after)}};
-        writeFile(dir_ / "other_image/aha02.plist",
-                  eng::bake::writePlist(sheetPlist("aha02.png", frames)));
-        writeFile(dir_ / "other_image/aha02.png", png(640, 960, true));
+        writeFile(dir_ / "other_image/stage01.plist",
+                  eng::bake::writePlist(sheetPlist("stage01.png", frames)));
+        writeFile(dir_ / "other_image/stage01.png", png(640, 960, true));
     }
 
 private:

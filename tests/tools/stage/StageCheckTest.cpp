@@ -70,7 +70,7 @@ TEST(StageCheck, TrimmedOverlayIsDrawnOverTheBeforePhoto) {
     const StageReport outside = checkFirstStage(fixture.dir(), &packFaults);
     ASSERT_FALSE(outside.faults.empty());
     EXPECT_EQ(outside.faults.front(),
-              "other_image/aha02.plist: frame aha_01a.png has a "
+              "other_image/stage01.plist: frame aha_01a.png has a "
               "sourceColorRect that does not fit its sourceSize");
 }
 
@@ -166,44 +166,45 @@ TEST(StageCheck, EachFaultIsOneLineNamingItsPlace) {
          {"pack: settings.plist: *", fault + "settings.plist: no entry stage/1"}},
         {"missing after frame",
          [](FixturePack& p) { p.writeSheet("{{0,0},{640,480}}", ""); },
-         {fault + "frame aha_01a.png is in none of the stage sheets (other_image/aha01.plist, "
-                  "aha02.plist, aha03.plist, answer01.plist, answer02.plist)"}},
+         {fault + "frame aha_01a.png is in none of the stage sheets (other_image/stageNN.plist, "
+                  "stageNNa.plist, NN = 01 ... 25)"}},
         {"frame in two sheets",
          [](FixturePack& p) {
-             fs::copy_file(p.dir() / "other_image/aha02.plist", p.dir() / "other_image/aha03.plist",
+             fs::copy_file(p.dir() / "other_image/stage01.plist",
+                           p.dir() / "other_image/stage01a.plist",
                            fs::copy_options::overwrite_existing);
          },
-         {fault + "frame aha_01.jpg is in 2 sheets (other_image/aha02.plist, "
-                  "other_image/aha03.plist); the game would show whichever loads last",
-          fault + "frame aha_01a.png is in 2 sheets (other_image/aha02.plist, "
-                  "other_image/aha03.plist); the game would show whichever loads last"}},
+         {fault + "frame aha_01.jpg is in 2 sheets (other_image/stage01.plist, "
+                  "other_image/stage01a.plist); the game would show whichever loads last",
+          fault + "frame aha_01a.png is in 2 sheets (other_image/stage01.plist, "
+                  "other_image/stage01a.plist); the game would show whichever loads last"}},
         {"frames of different sizes",
          [](FixturePack& p) { p.writeSheet("{{0,0},{640,480}}", "{{0,480},{320,240}}"); },
          {fault + "the photographs differ in size: aha_01.jpg is 640 x 480, aha_01a.png is 320 "
                   "x 240"}},
         {"frame outside its texture",
          [](FixturePack& p) { p.writeSheet("{{0,0},{640,480}}", "{{0,500},{640,480}}"); },
-         {fault + "other_image/aha02.plist: frame aha_01a.png {{0,500},{640,480}} reaches "
-                  "outside its texture other_image/aha02.png (640 x 960)"}},
+         {fault + "other_image/stage01.plist: frame aha_01a.png {{0,500},{640,480}} reaches "
+                  "outside its texture other_image/stage01.png (640 x 960)"}},
         {"malformed frame rectangle",
          [](FixturePack& p) { p.writeSheet("{{0,0},{640}}", "{{0,480},{640,480}}"); },
-         {fault + "other_image/aha02.plist: frame aha_01.jpg has the malformed rectangle "
+         {fault + "other_image/stage01.plist: frame aha_01.jpg has the malformed rectangle "
                   "\"{{0,0},{640}}\" (want {{x,y},{w,h}} in whole pixels)"}},
         {"nothing changed",
          [](FixturePack& p) { p.writeSheet("{{0,0},{640,480}}", "{{0,0},{640,480}}"); },
          {fault + "the change is not fair: nothing changed*"}},
         {"texture not an image",
-         [](FixturePack& p) { writeFile(p.dir() / "other_image/aha02.png", "not a picture"); },
-         {fault + "other_image/aha02.png: unknown format*"}},
+         [](FixturePack& p) { writeFile(p.dir() / "other_image/stage01.png", "not a picture"); },
+         {fault + "other_image/stage01.png: unknown format*"}},
         {"texture missing",
-         [](FixturePack& p) { fs::remove(p.dir() / "other_image/aha02.png"); },
-         {fault + "other_image/aha02.png: *"}},
+         [](FixturePack& p) { fs::remove(p.dir() / "other_image/stage01.png"); },
+         {fault + "other_image/stage01.png: *"}},
         {"sheet missing",
-         [](FixturePack& p) { fs::remove(p.dir() / "other_image/answer02.plist"); },
-         {"pack: other_image/answer02.plist: missing file"}},
+         [](FixturePack& p) { fs::remove(p.dir() / "other_image/stage25a.plist"); },
+         {"pack: other_image/stage25a.plist: missing file"}},
         {"sheet not a property list",
-         [](FixturePack& p) { writeFile(p.dir() / "other_image/aha02.plist", "\x89PNG junk"); },
-         {"pack: other_image/aha02.plist: *",
+         [](FixturePack& p) { writeFile(p.dir() / "other_image/stage01.plist", "\x89PNG junk"); },
+         {"pack: other_image/stage01.plist: *",
           fault + "frame aha_01.jpg is in none of the stage sheets*",
           fault + "frame aha_01a.png is in none of the stage sheets*"}},
     };

@@ -12,5 +12,10 @@ namespace eng::bake {
 // straight alpha. It writes no time chunk, so the bytes depend on the pixels only.
 // False with `error` set when cairo refuses.
 bool encodePng(cairo_surface_t* surface, std::string& bytes, std::string& error);
+// The same pixels, always with an alpha channel: cairo writes a picture with no transparent
+// pixel as RGB, and a renderer blends an opaque texture another way than one with alpha (SDL's
+// software blitter rounds the two differently), so an overlay the game fades in keeps its
+// alpha channel wherever it is packed. ARGB32 surfaces only.
+bool encodePngWithAlpha(cairo_surface_t* surface, std::string& bytes, std::string& error);
 
 }  // namespace eng::bake

@@ -4,8 +4,12 @@
 
 #include "tools/bake/lib/BakeStep.h"
 #include "tools/bake/lib/BuiltinArt.h"
+#include "tools/bake/lib/SheetAtlas.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace eng::bake {
 
@@ -23,6 +27,23 @@ public:
     void run(BakeContext& ctx) override;
 
 private:
+    struct Manifest {
+        nlohmann::json doc;
+        std::string plistPath, texturePath;
+    };
+    // The manifest read and its "plist", "texture" and "frames" checked.
+    bool readManifest(BakeContext& ctx, Manifest& m) const;
+    // Every frame drawn by its art routine or loaded from its source, each fault reported.
+    bool gatherFrames(BakeContext& ctx, const nlohmann::json& doc,
+                      std::vector<SheetFrame>& frames) const;
+    bool drawFrame(BakeContext& ctx, const nlohmann::json& f, const std::string& at,
+                   SheetFrame& px) const;
+    bool loadFrame(BakeContext& ctx, const nlohmann::json& f, const std::string& at,
+                   SheetFrame& px) const;
+    // Packs, encodes and writes the texture, then the plist.
+    void writeSheet(BakeContext& ctx, const Manifest& m,
+                    const std::vector<SheetFrame>& frames) const;
+
     std::string manifest_;
     const ArtRegistry& art_;
 };

@@ -29,6 +29,18 @@ inline std::string stageDetailFrame(int stage) {
     return "syousai_" + stageDigits(stage) + ".png";
 }
 
+// The stage's own sheets, as stages/stages.json names them: its photo "other_image/stage07.plist",
+// its overlay "other_image/stage07a.plist", its print "other_image/print07.plist".
+inline std::string stagePhotoSheet(int stage) {
+    return "other_image/stage" + stageDigits(stage) + ".plist";
+}
+inline std::string stageOverlaySheet(int stage) {
+    return "other_image/stage" + stageDigits(stage) + "a.plist";
+}
+inline std::string stagePrintSheet(int stage) {
+    return "other_image/print" + stageDigits(stage) + ".plist";
+}
+
 // The share picture, a file of the pack: "twitter/07.jpg".
 inline std::string stageSharePicture(int stage) {
     return "twitter/" + stageDigits(stage) + ".jpg";

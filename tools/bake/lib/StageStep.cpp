@@ -13,6 +13,7 @@
 #include "tools/bake/lib/BakeContext.h"
 #include "tools/bake/lib/ChangeAnalysis.h"
 #include "tools/bake/lib/ColourBlindView.h"
+#include "tools/bake/lib/JpegCut.h"
 #include "tools/bake/lib/JpegWriter.h"
 #include "tools/bake/lib/PhotoCrop.h"
 #include "tools/bake/lib/PlistWriter.h"
@@ -27,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -42,17 +44,70 @@ using nlohmann::json;
 namespace {
 
 // One sheet of the stages: the before photos of a range of stages, the after overlays of a
-// range, the detail prints, or several of these (a range [0, -1] is none).
+// range, the detail prints of a range, or several of these (a range [0, -1] is none).
 struct SheetPlan {
     std::string plist;
     std::string texture;
     int beforeFirst = 0, beforeLast = -1;
     int afterFirst = 0, afterLast = -1;
-    bool details = false;
+    int detailFirst = 0, detailLast = -1;
+    // Before photos encoded together on shared JPEG pages of this many stages, each then cut out
+    // into its own sheet without encoding it again (0: each packed on its own page).
+    int page = 0;
+    int pageFirst = 0, pageLast = -1;  // of one stage's sheet: the stages sharing its page
     bool jpeg = false;
     bool holdsBefore() const { return beforeFirst <= beforeLast; }
     bool holdsAfter() const { return afterFirst <= afterLast; }
+    bool holdsDetails() const { return detailFirst <= detailLast; }
 };
+
+// The placeholder of a sheet that is one sheet per stage: "other_image/stage{nn}.plist".
+constexpr const char* kEachStage = "{nn}";
+
+std::string withStage(std::string text, int n) {
+    const auto at = text.find(kEachStage);
+    if (at != std::string::npos) {
+        text.replace(at, std::string(kEachStage).size(), stageDigits(n));
+    }
+    return text;
+}
+
+// A sheet named with {nn} becomes one sheet per stage of its ranges, each holding that stage's
+// share, so a play decodes its own pictures and no other stage's.
+std::vector<SheetPlan> perStage(const SheetPlan& sheet) {
+    if (sheet.plist.find(kEachStage) == std::string::npos) {
+        return {sheet};
+    }
+    auto in = [](int n, int first, int last) { return first <= n && n <= last; };
+    std::vector<SheetPlan> sheets;
+    const int first = std::min({sheet.beforeFirst, sheet.afterFirst, sheet.detailFirst});
+    const int last = std::max({sheet.beforeLast, sheet.afterLast, sheet.detailLast});
+    for (int n = std::max(first, 1); n <= last; ++n) {
+        SheetPlan one;
+        one.plist = withStage(sheet.plist, n);
+        one.texture = withStage(sheet.texture, n);
+        one.jpeg = sheet.jpeg;
+        if (in(n, sheet.beforeFirst, sheet.beforeLast)) {
+            one.beforeFirst = one.beforeLast = n;
+            if (sheet.page > 0) {
+                one.page = sheet.page;
+                one.pageFirst =
+                    sheet.beforeFirst + (n - sheet.beforeFirst) / sheet.page * sheet.page;
+                one.pageLast = std::min(sheet.beforeLast, one.pageFirst + sheet.page - 1);
+            }
+        }
+        if (in(n, sheet.afterFirst, sheet.afterLast)) {
+            one.afterFirst = one.afterLast = n;
+        }
+        if (in(n, sheet.detailFirst, sheet.detailLast)) {
+            one.detailFirst = one.detailLast = n;
+        }
+        if (one.holdsBefore() || one.holdsAfter() || one.holdsDetails()) {
+            sheets.push_back(std::move(one));
+        }
+    }
+    return sheets;
+}
 
 struct StagePlan {
     int count = 25;
@@ -167,21 +222,45 @@ bool parseSheet(const json& s, int count, SheetPlan& sheet, std::string& error) 
             s.dump();
         return false;
     }
-    if (s.contains("details") && !s["details"].is_boolean()) {
-        error = "a sheet's \"details\" must be true or false " + s.dump();
+    // "details": true holds every stage's print, [first, last] a range of them.
+    if (s.contains("details") && s["details"].is_boolean()) {
+        if (s["details"].get<bool>()) {
+            sheet.detailFirst = 1;
+            sheet.detailLast = count;
+        }
+    } else if (!range("details", sheet.detailFirst, sheet.detailLast)) {
+        error =
+            "a sheet's \"details\" must be true, false or [first, last] of the stages " + s.dump();
         return false;
     }
-    sheet.details = s.contains("details") && s["details"].get<bool>();
+    if ((sheet.plist.find(kEachStage) == std::string::npos) !=
+        (sheet.texture.find(kEachStage) == std::string::npos)) {
+        error = "a sheet of one stage each names both its plist and its texture with " +
+                std::string(kEachStage) + " " + s.dump();
+        return false;
+    }
     sheet.jpeg = sheet.texture.ends_with(".jpg");
+    if (s.contains("page")) {
+        if (!s["page"].is_number_integer() || s["page"].get<int>() < 1 ||
+            sheet.plist.find(kEachStage) == std::string::npos || !sheet.jpeg ||
+            sheet.holdsAfter() || sheet.holdsDetails()) {
+            error =
+                "a sheet's \"page\" is a number of stages, for before photos in JPEG sheets "
+                "of one stage each " +
+                s.dump();
+            return false;
+        }
+        sheet.page = s["page"].get<int>();
+    }
     if (!sheet.jpeg && !sheet.texture.ends_with(".png")) {
         error = "sheet texture " + sheet.texture + " must end in .jpg or .png";
         return false;
     }
-    if (!sheet.holdsBefore() && !sheet.holdsAfter() && !sheet.details) {
+    if (!sheet.holdsBefore() && !sheet.holdsAfter() && !sheet.holdsDetails()) {
         error = "sheet " + sheet.plist + " holds nothing";
         return false;
     }
-    if (sheet.details && sheet.jpeg) {
+    if (sheet.holdsDetails() && sheet.jpeg) {
         error = "the sheet with the detail prints needs a .png texture (they have a shadow)";
         return false;
     }
@@ -191,7 +270,7 @@ bool parseSheet(const json& s, int count, SheetPlan& sheet, std::string& error) 
                 "around the change, and the whole photo would shimmer as it fades in)";
         return false;
     }
-    if (sheet.holdsAfter() && (sheet.holdsBefore() || sheet.details)) {
+    if (sheet.holdsAfter() && (sheet.holdsBefore() || sheet.holdsDetails())) {
         error = "sheet " + sheet.plist +
                 ": the after overlays are drawn over the before photos as decoded, so they "
                 "need a sheet of their own";
@@ -200,11 +279,12 @@ bool parseSheet(const json& s, int count, SheetPlan& sheet, std::string& error) 
     return true;
 }
 
-// Every stage has its before photo on one sheet and its after overlay on one, and one sheet
-// holds the detail prints.
+// Every stage has its before photo on one sheet, its after overlay on one and its detail print
+// on one.
 bool checkSheetsCover(const StagePlan& plan, std::string& error) {
     std::vector<int> befores(static_cast<size_t>(plan.count) + 1, 0);
     std::vector<int> afters(static_cast<size_t>(plan.count) + 1, 0);
+    std::vector<int> details(static_cast<size_t>(plan.count) + 1, 0);
     for (const SheetPlan& sheet : plan.sheets) {
         for (int n = sheet.beforeFirst; n <= sheet.beforeLast; ++n) {
             ++befores[static_cast<size_t>(n)];
@@ -212,20 +292,18 @@ bool checkSheetsCover(const StagePlan& plan, std::string& error) {
         for (int n = sheet.afterFirst; n <= sheet.afterLast; ++n) {
             ++afters[static_cast<size_t>(n)];
         }
-    }
-    for (int n = 1; n <= plan.count; ++n) {
-        if (befores[static_cast<size_t>(n)] != 1 || afters[static_cast<size_t>(n)] != 1) {
-            error = "stage " + std::to_string(n) +
-                    " must have its before photo on exactly one sheet and its after overlay on "
-                    "exactly one";
-            return false;
+        for (int n = sheet.detailFirst; n <= sheet.detailLast; ++n) {
+            ++details[static_cast<size_t>(n)];
         }
     }
-    const int detailSheets = static_cast<int>(std::count_if(
-        plan.sheets.begin(), plan.sheets.end(), [](const SheetPlan& s) { return s.details; }));
-    if (detailSheets != 1) {
-        error = "exactly one sheet holds the detail prints (\"details\": true)";
-        return false;
+    for (int n = 1; n <= plan.count; ++n) {
+        if (befores[static_cast<size_t>(n)] != 1 || afters[static_cast<size_t>(n)] != 1 ||
+            details[static_cast<size_t>(n)] != 1) {
+            error = "stage " + std::to_string(n) +
+                    " must have its before photo on exactly one sheet, its after overlay on "
+                    "exactly one and its detail print on exactly one";
+            return false;
+        }
     }
     return true;
 }
@@ -248,7 +326,9 @@ bool parsePlan(const std::string& bytes, StagePlan& plan, std::string& error) {
         if (!parseSheet(s, plan.count, sheet, error)) {
             return false;
         }
-        plan.sheets.push_back(std::move(sheet));
+        for (SheetPlan& one : perStage(sheet)) {
+            plan.sheets.push_back(std::move(one));
+        }
     }
     return checkSheetsCover(plan, error);
 }
@@ -395,6 +475,7 @@ private:
     using EachFrame = std::function<void(const SheetPacker::Placed&, const Image&)>;
     bool packSheet(const SheetPlan& sheet, const std::vector<SheetFrame>& frames,
                    const EachFrame& each);
+    bool cutPage(const SheetPlan& first);
     Stage& stageAt(int n) { return stages_[static_cast<size_t>(n - 1)]; }
     Stage& stageOfFrame(const std::string& frame) { return stageAt(stageOfFrame_.at(frame)); }
 
@@ -501,8 +582,10 @@ bool StageBake::packSheet(const SheetPlan& sheet, const std::vector<SheetFrame>&
         return false;
     }
     std::string texture;
+    // An overlay keeps its alpha channel even when it is opaque: it blends as it fades in.
     const bool encoded = sheet.jpeg ? encodeJpeg(atlas.texture, plan_.jpegQuality, texture, error)
-                                    : encodePng(atlas.texture, texture, error);
+                         : sheet.holdsAfter() ? encodePngWithAlpha(atlas.texture, texture, error)
+                                              : encodePng(atlas.texture, texture, error);
     if (!encoded) {
         ctx_.fail(std::string(StageStep::kConfigFile) + ": cannot encode " + sheet.texture + ": " +
                   error);
@@ -525,12 +608,87 @@ bool StageBake::packSheet(const SheetPlan& sheet, const std::vector<SheetFrame>&
     return true;
 }
 
+// Before photos that share a page: the page is packed and encoded as one picture, then every
+// stage's whole 8 x 8 blocks are cut out of it into that stage's own sheet, decoding exactly as
+// they do on the page (checked here).
+bool StageBake::cutPage(const SheetPlan& first) {
+    std::vector<SheetFrame> frames;
+    for (int n = first.pageFirst; n <= first.pageLast; ++n) {
+        frames.push_back(frameOf(stageBeforeFrame(n), stageAt(n).before));
+    }
+    const std::string where = std::string(StageStep::kConfigFile) + ": the page of " + first.plist;
+    std::string error;
+    SheetAtlas atlas;
+    std::string page;
+    Image decoded;
+    if (!buildAtlas(frames, first.plist, first.texture, atlas, error, 16) ||
+        !encodeJpeg(atlas.texture, plan_.jpegQuality, page, error)) {
+        ctx_.fail(where + ": " + error);
+        return false;
+    }
+    if (!decoded.initWithData(reinterpret_cast<const uint8_t*>(page.data()), page.size(),
+                              first.texture)) {
+        ctx_.fail(where + ": the baked page does not decode");
+        return false;
+    }
+    const int pad = SheetPacker::kPadding;
+    for (const auto& placed : atlas.placed) {
+        const int n = stageOfFrame_.at(placed.name);
+        const auto own =
+            std::find_if(plan_.sheets.begin(), plan_.sheets.end(),
+                         [n](const SheetPlan& s) { return s.page > 0 && s.beforeFirst == n; });
+        JpegCut cut;
+        Image mine;
+        if (!cutJpegBlocks(page, placed.x - pad, placed.y - pad, placed.width + 2 * pad,
+                           placed.height + 2 * pad, cut, error) ||
+            !mine.initWithData(reinterpret_cast<const uint8_t*>(cut.bytes.data()), cut.bytes.size(),
+                               own->texture)) {
+            ctx_.fail(where + ": cannot cut " + own->texture + " out of it: " + error);
+            return false;
+        }
+        Photo shown = Photo::cut(decoded.rgba().data(), decoded.getWidth(), placed.x, placed.y,
+                                 placed.width, placed.height);
+        const Photo again = Photo::cut(mine.rgba().data(), mine.getWidth(), placed.x - cut.x,
+                                       placed.y - cut.y, placed.width, placed.height);
+        if (again.rgb != shown.rgb) {
+            ctx_.fail(where + ": " + own->texture + " does not decode as its page does");
+            return false;
+        }
+        stageAt(n).shownBefore = std::move(shown);
+        ValueMap entry = atlas.plist["frames"].asValueMap()[placed.name].asValueMap();
+        char rect[64];
+        std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", placed.x - cut.x, placed.y - cut.y,
+                      placed.width, placed.height);
+        entry["frame"] = std::string(rect);
+        char size[32];
+        std::snprintf(size, sizeof size, "{%d,%d}", cut.width, cut.height);
+        ValueMap metadata = atlas.plist["metadata"].asValueMap();
+        metadata["size"] = std::string(size);
+        metadata["textureFileName"] = fs::path(own->texture).filename().string();
+        ValueMap plist;
+        plist["frames"] = ValueMap{{placed.name, Value(std::move(entry))}};
+        plist["metadata"] = std::move(metadata);
+        outputs_.emplace_back(own->texture, std::move(cut.bytes));
+        outputs_.emplace_back(own->plist, writePlist(plist));
+    }
+    ctx_.note("encoded " + std::to_string(atlas.frameCount) + " photos on one page (" +
+              std::to_string(atlas.width) + "x" + std::to_string(atlas.height) +
+              ") and cut each into its own sheet, " + first.plist + " ...");
+    return true;
+}
+
 // The game shows the after photo as an overlay fading in over the before photo, so everything
 // is measured on the pixels it draws: first the sheets of before photos are packed, encoded
 // and decoded again.
 bool StageBake::packBeforePhotos() {
     for (const SheetPlan& sheet : plan_.sheets) {
         if (!sheet.holdsBefore()) {
+            continue;
+        }
+        if (sheet.page > 0) {
+            if (sheet.beforeFirst == sheet.pageFirst && !cutPage(sheet)) {
+                return false;
+            }
             continue;
         }
         std::vector<SheetFrame> frames;
@@ -635,12 +793,12 @@ bool StageBake::seenByEveryEye(Stage& stage) {
 bool StageBake::drawDetailPrints() {
     std::string error;
     for (const SheetPlan& sheet : plan_.sheets) {
-        if (!sheet.details) {
+        if (!sheet.holdsDetails()) {
             continue;
         }
         bool good = true;
         std::vector<SheetFrame> frames;
-        for (int n = 1; n <= plan_.count; ++n) {
+        for (int n = sheet.detailFirst; n <= sheet.detailLast; ++n) {
             cairo_surface_t* surface = cairo_image_surface_create(
                 CAIRO_FORMAT_ARGB32, plan_.detailWidth, plan_.detailHeight);
             cairo_t* cr = cairo_create(surface);
@@ -750,7 +908,7 @@ void StageBake::noteChanges() const {
 
 std::string StageStep::version() const {
     // The share pictures draw Mina with the art routines, so a change there rebakes them too.
-    return std::string("stages-5/art-") + ArtRegistry::kVersion;
+    return std::string("stages-6/art-") + ArtRegistry::kVersion;
 }
 
 std::vector<std::string> StageStep::inputs(const fs::path& srcDir) const {

@@ -7,10 +7,12 @@
 //
 // stages/stages.json says where things go:
 //   { "count": 25, "settings": "settings/settings.plist", "jpegQuality": 90,
-//     "sheets": [ {"plist": "other_image/aha01.plist", "texture": "other_image/aha01.jpg",
-//                  "before": [1, 12]}, ...,
+//     "sheets": [ {"plist": "other_image/stage{nn}.plist", "texture": "other_image/stage{nn}.jpg",
+//                  "before": [1, 25]},
 //                 {"plist": ..., "texture": "...png", "after": [1, 25]},
 //                 {"plist": ..., "texture": "...png", "details": true} ],
+// A sheet whose plist and texture hold {nn} is one sheet per stage ("stage07.plist"), each with
+// that stage's share of the ranges; "details" is true (every print) or a range of stages.
 //     "detailSize": [360, 286],
 //     "share": {"size": [1200, 630], "title": "Aha Photo", "caption": "Photo {n}",
 //               "tagline": "Can you spot what changes?", "font": "/usr/share/..."},

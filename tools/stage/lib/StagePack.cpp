@@ -74,11 +74,8 @@ std::string rectText(int x, int y, int w, int h) {
 }
 
 std::string sheetList() {
-    std::string list;
-    for (const char* sheet : kStageSheets) {
-        list += list.empty() ? sheet : std::string(", ") + fs::path(sheet).filename().string();
-    }
-    return list;
+    return "other_image/stageNN.plist, stageNNa.plist, NN = " + bake::stageDigits(1) + " ... " +
+           bake::stageDigits(kStageCount);
 }
 
 // The frame's rectangle in whole pixels; the packer never writes fractions, so one is a fault.
@@ -136,7 +133,7 @@ StagePack::StagePack(const fs::path& dir) {
         dir_ = dir;
     }
     readSettings();
-    for (size_t sheet = 0; sheet < kStageSheets.size(); ++sheet) {
+    for (size_t sheet = 0; sheet < stageSheets().size(); ++sheet) {
         readSheet(static_cast<int>(sheet));
     }
 }
@@ -231,7 +228,7 @@ StageSettings StagePack::settings(int stage) const {
 }
 
 void StagePack::readSheet(int sheet) {
-    const std::string name = kStageSheets[sheet];
+    const std::string name = stageSheets()[sheet];
     Value root;
     std::string fault;
     if (!readDictPlist(dir_, name, root, fault)) {
@@ -295,7 +292,7 @@ const StagePack::Sheet& StagePack::decodedSheet(int sheet) {
     if (!image.initWithFile(path)) {
         s.fault = s.texture + ": " +
                   reasonFrom(capture, "image: " + path + ": ", "cannot be decoded") +
-                  " (the texture of " + kStageSheets[sheet] + ")";
+                  " (the texture of " + stageSheets()[sheet] + ")";
         return s;
     }
     s.width = image.getWidth();
@@ -314,7 +311,7 @@ bool StagePack::cut(const std::string& name, bake::Photo& out, std::vector<std::
     if (it->second.size() > 1) {
         std::string where;
         for (const Frame& f : it->second) {
-            where += (where.empty() ? "" : ", ") + std::string(kStageSheets[f.sheet]);
+            where += (where.empty() ? "" : ", ") + std::string(stageSheets()[f.sheet]);
         }
         faults.push_back("frame " + name + " is in " + std::to_string(it->second.size()) +
                          " sheets (" + where + "); the game would show whichever loads last");
@@ -331,7 +328,7 @@ bool StagePack::cut(const std::string& name, bake::Photo& out, std::vector<std::
         return false;
     }
     if (frame.x + frame.width > sheet.width || frame.y + frame.height > sheet.height) {
-        faults.push_back(std::string(kStageSheets[frame.sheet]) + ": frame " + name + " " +
+        faults.push_back(std::string(stageSheets()[frame.sheet]) + ": frame " + name + " " +
                          rectText(frame.x, frame.y, frame.width, frame.height) +
                          " reaches outside its texture " + sheet.texture + " (" +
                          std::to_string(sheet.width) + " x " + std::to_string(sheet.height) + ")");
@@ -344,7 +341,7 @@ bool StagePack::cut(const std::string& name, bake::Photo& out, std::vector<std::
     }
     if (!under || under->width != frame.sourceWidth || under->height != frame.sourceHeight) {
         faults.push_back(
-            std::string(kStageSheets[frame.sheet]) + ": frame " + name + " is trimmed from a " +
+            std::string(stageSheets()[frame.sheet]) + ": frame " + name + " is trimmed from a " +
             std::to_string(frame.sourceWidth) + " x " + std::to_string(frame.sourceHeight) +
             " picture, but the photo it lies over is " +
             (under ? std::to_string(under->width) + " x " + std::to_string(under->height)

@@ -18,11 +18,19 @@ namespace eng::stage {
 
 constexpr int kStageCount = 25;
 
-// The sheets the baker may pack a stage's photographs into; which one holds which frame depends
-// on how the packer fitted them, so every lookup searches all five.
-inline constexpr std::array<const char*, 5> kStageSheets = {
-    "other_image/aha01.plist", "other_image/aha02.plist", "other_image/aha03.plist",
-    "other_image/answer01.plist", "other_image/answer02.plist"};
+// The sheets the baker packs the stages' photographs into, each stage's photo and overlay
+// sheets in turn; every lookup searches them all, so a frame in the wrong one is still found.
+inline const std::vector<std::string>& stageSheets() {
+    static const std::vector<std::string> sheets = [] {
+        std::vector<std::string> list;
+        for (int n = 1; n <= kStageCount; ++n) {
+            list.push_back(bake::stagePhotoSheet(n));
+            list.push_back(bake::stageOverlaySheet(n));
+        }
+        return list;
+    }();
+    return sheets;
+}
 
 // Entry stage/N of settings.plist.
 struct StageSettings {
@@ -42,7 +50,7 @@ struct StagePhotos {
 
 class StagePack {
 public:
-    // Reads settings.plist and the frame tables of the five sheets. A sheet's texture is decoded
+    // Reads settings.plist and the frame tables of the stage sheets. A sheet's texture is decoded
     // the first time a stage needs one of its frames, then kept: one sheet holds several stages.
     explicit StagePack(const std::filesystem::path& dir);
 
@@ -54,7 +62,7 @@ public:
 
 private:
     struct Frame {
-        int sheet = 0;  // index into kStageSheets
+        int sheet = 0;  // index into stageSheets()
         int x = 0, y = 0, width = 0, height = 0;
         // A trimmed frame (the after overlay): its block lies at (sourceX, sourceY) of a picture
         // sourceWidth x sourceHeight; 0 x 0 when the frame is the whole picture.
@@ -82,7 +90,7 @@ private:
     std::filesystem::path dir_;
     std::vector<std::string> faults_;
     Value stages_;  // the "stage" dict of settings.plist; null when there is none
-    std::array<Sheet, kStageSheets.size()> sheets_;
+    std::vector<Sheet> sheets_ = std::vector<Sheet>(stageSheets().size());
     std::map<std::string, std::vector<Frame>> frames_;  // a name in two sheets is a fault
 };
 

@@ -2,6 +2,7 @@
 // card: effect handles against channel reuse, music state, bad files, caching and volumes.
 #include "engine/backends/sdl/SdlAudioEngine.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -237,6 +238,51 @@ TEST_F(SdlAudioEngineTest, PauseAllHoldsEverythingUntilResumeAll) {
     audio_->pauseAll();
     audio_->resumeAll();
     EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
+}
+
+// SDL_mixer keeps the tick count at a pause as the channel's paused flag, and the count reads 0 in
+// the first millisecond after SDL starts: audio that opens and pauses at once must hold all the
+// same. Each round restarts SDL, which restarts the count, and pauses straight away; the rounds go
+// on until a few have paused inside that first millisecond (how many do depends on the machine).
+TEST_F(SdlAudioEngineTest, APauseInTheFirstMillisecondAfterOpeningHolds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int pausedAtTickZero = 0;
+    for (int round = 0; pausedAtTickZero < 3 && std::chrono::steady_clock::now() < deadline;
+         ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        audio_.reset();
+        SDL_Quit();
+        {
+            eng::LogCapture quiet;
+            audio_ = std::make_unique<SdlAudioEngine>();
+        }
+        ASSERT_FALSE(audio_->isSilent());
+        unsigned shot = audio_->playEffect("short.wav");
+        const bool atTickZero = SDL_GetTicks() == 0;
+        audio_->pauseAll();
+        ASSERT_EQ(Mix_Paused(-1), 1) << (atTickZero ? "paused at tick 0" : "paused later");
+        unsigned late = audio_->playEffect("short.wav");
+        ASSERT_EQ(Mix_Paused(-1), 2) << "an effect started in the background waits too";
+        if (!atTickZero) {
+            continue;
+        }
+        ++pausedAtTickZero;
+        // The same sound on a channel of its own, unpaused, plays to its end meanwhile; the
+        // paused shot is still there. Once resumed, it ends too.
+        Mix_Chunk* witness = Mix_LoadWAV((dir_ / "short.wav").c_str());
+        ASSERT_NE(witness, nullptr);
+        const int witnessChannel = Mix_PlayChannel(-1, witness, 0);
+        ASSERT_GE(witnessChannel, 0);
+        EXPECT_TRUE(waitUntil([&] { return Mix_Playing(witnessChannel) == 0; }));
+        Mix_FreeChunk(witness);
+        EXPECT_TRUE(audio_->isEffectPlaying(shot)) << "the paused shot played on";
+        audio_->resumeAll();
+        EXPECT_TRUE(waitUntil([&] { return !audio_->isEffectPlaying(shot); }));
+        EXPECT_TRUE(waitUntil([&] { return !audio_->isEffectPlaying(late); }));
+    }
+    if (pausedAtTickZero == 0) {
+        GTEST_SKIP() << "this machine never opened the audio inside SDL's first millisecond";
+    }
 }
 
 TEST_F(SdlAudioEngineTest, BadFilesLogOncePlayNothingAndStopTheOldTrack) {
