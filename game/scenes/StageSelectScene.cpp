@@ -133,7 +133,7 @@ void StageSelectScene::createClearedCount() {
     label->setColor(kInk);
     label->setAnchorPoint(eng::Vec2(0.5f, 1));
     const eng::Size size = root->getContentSize();
-    label->setPosition(eng::Vec2(size.width / 2, size.height - kMessageDrop));
+    label->setPosition(eng::Vec2(size.width / 2, size.height - kMessageDrop - boardDrop()));
     label->setName(kCountName);
     root->addChild(label);
 }

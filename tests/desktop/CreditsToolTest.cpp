@@ -11,12 +11,6 @@
 namespace aha::test {
 namespace {
 
-struct ToolResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 ToolResult credits(const std::string& pack) {
     std::ostringstream out, err;
     const int status = CreditsTool::run(pack, out, err);

@@ -22,6 +22,13 @@
 
 namespace aha::test {
 
+// What one of aha's tools (the store tool, the credits) answered: its exit status and output.
+struct ToolResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
 // A button that counts its presses (ENDED) and remembers where it was pressed.
 struct CountedButton {
     eng::ui::ButtonPtr button;

@@ -14,12 +14,6 @@
 namespace aha::test {
 namespace {
 
-struct ToolResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 ToolResult tool(const std::vector<std::string>& args) {
     Options options;
     std::string error;

@@ -153,9 +153,10 @@ std::vector<std::string> ShapeCheck::buttons() const {
         const float cx = b.box.x + b.box.w / 2;
         const float cy = b.box.y + b.box.h / 2;
         const int hit = reached(cx, cy);
-        // A disabled button takes no tap, so what takes taps there instead (a locked stage's
-        // catcher, which says why it is locked) does not cover it.
-        if (hit >= 0 && b.touch && !within(hit, static_cast<int>(i))) {
+        // A disabled button lets a tap through to what lies behind it (a locked photo's
+        // catcher): only a node in front of it covers it.
+        const bool behind = hit >= 0 && !b.touch && nodes_[hit].order < b.order;
+        if (hit >= 0 && !behind && !within(hit, static_cast<int>(i))) {
             if (!modalOver(static_cast<int>(i), hit)) {
                 found.push_back(describe(static_cast<int>(i)) + " is covered at its centre by " +
                                 describe(hit));

@@ -109,8 +109,7 @@ const std::vector<Visit>& visits() {
         {"movie offer",
          with({}),
          {"--start", "play", "--stage", "1", "--origin", "1", "--video-ready", "yes"},
-         // The offer comes 1.5 s after the verdict.
-         "wait-scene play\nwait 6.5\ntap-cell 1\nwait 2\nshot movie\n",
+         "wait-scene play\nwait 6.5\ntap-cell 1\nwait 2.5\nshot movie\n",
          R"({"status":200,"5":[{"ad_network_id":"1","frequency":"100"}],"release_status":"0"})"},
         {"success",
          with({}),

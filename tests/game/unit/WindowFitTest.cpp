@@ -11,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/scenes/ShopScene.h"
+#include "game/scenes/StageSelectScene.h"
 #include "game/scenes/TitleScene.h"
 #include "game/state/GameManager.h"
 
@@ -64,6 +65,20 @@ TEST_F(WindowFitTest, EveryRowIsOnScreenAboveTheMarginInOrderAndUnchangedOnATall
                 }
             }
         }
+    }
+}
+
+TEST_F(WindowFitTest, TheBoardsCountStaysBetweenTheBoardAndItsHintOnEveryHeight) {
+    for (float height : {1136.0f, 960.0f, 1280.0f, 1386.0f, 1422.0f}) {
+        SCOPED_TRACE(testing::Message() << "height " << height);
+        ASSERT_NE(boot<Common>("stage_select", 640, height), nullptr);
+        auto root = layer->layoutRoot.lock();
+        ASSERT_NE(root, nullptr);
+        auto* count = root->getChildByName(StageSelectScene::kCountName);
+        ASSERT_NE(count, nullptr);
+        const eng::Rect text = worldBox(count);
+        EXPECT_LE(text.maxY(), onScreen("imgBoard").minY() + 0.5f);
+        EXPECT_GE(text.minY(), onScreen("imgHint").maxY() - 0.5f);
     }
 }
 
