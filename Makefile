@@ -6,7 +6,8 @@ CMAKE_FLAGS ?=
 
 PREFIX   ?= /usr/local
 
-.PHONY: all deps configure test sanitize bench clean format format-check tidy assets run install
+.PHONY: all deps configure test sanitize bench clean format format-check tidy assets run install \
+        web-deps web web-run web-test web-bench
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -54,6 +55,37 @@ run: assets
 		echo "make run: the demo played; see $(BUILD)/demo/ for its events and screenshots"; \
 	fi
 
+# The browser build (docs/web.md): the same game in build-web/www/, by Debian's emscripten, with
+# the libraries and the test's browser driver that scripts/web-deps.sh installs.
+WEB      ?= build-web
+WEB_PORT ?= 8640
+WEB_DEPS  = $(abspath $(WEB))/deps
+web-deps:
+	JOBS=$(JOBS) WEB_DEPS=$(WEB_DEPS) bash scripts/web-deps.sh
+
+web: assets web-deps
+	@test -f $(WEB)/CMakeCache.txt || (. scripts/web-env.sh && cmake -S . -B $(WEB) \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/WebToolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+		-DAHA_BENCH=OFF -DAHA_WEB_PACK=$(abspath $(BUILD))/assets -DAHA_WEB_PREFIX=$(WEB_DEPS)/prefix \
+		$(CMAKE_FLAGS))
+	. scripts/web-env.sh && cmake --build $(WEB) -j $(JOBS) --target aha_web
+	@echo "make web: the page is in $(WEB)/www/ (make web-run serves it)"
+
+# Serves the page on 127.0.0.1 with the headers that cross-origin isolation needs.
+web-run: web
+	python3 web/serve.py --port $(WEB_PORT) $(WEB)/www
+
+# Plays stage 1 in headless Chromium by touches, checks the save across a reload, and leaves
+# screenshots in $(WEB)/test/.
+web-test: web
+	node web/test/web-test.mjs --www $(WEB)/www --out $(WEB)/test --pack $(abspath $(BUILD))/assets
+
+# Download size, time to the splash's first frame against a minimal SDL page, a play frame.
+web-bench: web
+	. scripts/web-env.sh && cmake --build $(WEB) -j $(JOBS) --target web_bench_anchor
+	node web/test/web-bench.mjs --www $(WEB)/www --anchor $(WEB)/bench-anchor --out $(WEB)/test \
+		--pack $(abspath $(BUILD))/assets
+
 # The program, its pack, menu entry, AppStream file and icon under PREFIX (DESTDIR=/tmp/stage
 # stages them there instead, as packagers do). The program finds the pack from where it lies.
 install: assets
@@ -72,4 +104,4 @@ tidy: deps configure
 	bash scripts/tidy.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE)
+	rm -rf $(BUILD) $(SANITIZE) $(WEB)/CMakeCache.txt $(WEB)/www

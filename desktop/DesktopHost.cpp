@@ -129,7 +129,10 @@ const DesktopHost::Method* DesktopHost::findMethod(const std::string& method,
          }},
         {"showShareDialogJava", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
          [](DesktopHost& host, const ValueVector& args) {
-             host.overlay_.showShare(ShareRequest{text(args[0]), text(args[1]), text(args[2])});
+             ShareRequest share{text(args[0]), text(args[1]), text(args[2])};
+             if (!host.options_.nativeShare || !host.options_.nativeShare(share)) {
+                 host.overlay_.showShare(std::move(share));
+             }
              return Value();
          }},
         // Analytics: nothing to show; the observer records them.
@@ -168,7 +171,9 @@ DesktopHost::DesktopHost(eng::MainThreadQueue& queue, DesktopHostOptions options
                                                   button == hostscreen::kPost ? "Post" : "Cancel");
                                          deliverFromHost(kShareReturned, {});
                                      }}),
-      urls_(options.openUrls) {}
+      urls_(options.openUrls) {
+    urls_.setLauncher(options_.urlLauncher);
+}
 
 DesktopHost::~DesktopHost() {
     uninstall();

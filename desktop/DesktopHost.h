@@ -19,6 +19,10 @@
 struct DesktopHostOptions {
     bool videoReady = true;  // what canShowVideo answers (--video-ready yes|no)
     bool openUrls = false;   // really open http/https URLs in the system browser (window mode)
+    // The web page's part: how URLs open (instead of xdg-open), and the browser's own share
+    // sheet, which answers false when the browser has none (the host's sheet shows then).
+    UrlOpener::Launcher urlLauncher;
+    std::function<bool(const ShareRequest&)> nativeShare;
 };
 
 class DesktopHost : public eng::HostBridge, public growthpush::PushKitBackend {

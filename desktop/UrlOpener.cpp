@@ -87,6 +87,19 @@ bool UrlOpener::open(const std::string& url) {
         eng::log("host: would open %s", url.c_str());
         return true;
     }
+    if (launcher_) {
+        if (!launcher_(url)) {
+            eng::log("host: could not open %s", url.c_str());
+            return false;
+        }
+        eng::log("host: opening %s", url.c_str());
+        return true;
+    }
+#ifdef __EMSCRIPTEN__
+    // No programs to start in a browser: the page always sets a launcher.
+    eng::log("host: cannot open %s: no launcher", url.c_str());
+    return false;
+#else
 
     // The opener must not read our terminal or write into our output (the event log may be
     // stdout).
@@ -108,6 +121,7 @@ bool UrlOpener::open(const std::string& url) {
     children_.push_back(pid);
     eng::log("host: opening %s", url.c_str());
     return true;
+#endif
 }
 
 void UrlOpener::reap() {

@@ -3,6 +3,7 @@
 // browser to start (headless runs) it only logs what it would open. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ public:
     UrlOpener(const UrlOpener&) = delete;
     UrlOpener& operator=(const UrlOpener&) = delete;
 
+    // What starts the browser instead of xdg-open (the web page opens a new tab); it gets only
+    // URLs that passed isWebUrl and answers whether it could open them.
+    using Launcher = std::function<bool(const std::string& url)>;
+    void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+
     // False, with one log line, for a URL that is refused or an opener that could not start.
     bool open(const std::string& url);
 
@@ -31,5 +37,6 @@ public:
 
 private:
     bool launch_;
+    Launcher launcher_;
     std::vector<pid_t> children_;
 };

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/base/DecimalText.h"
+
 namespace eng {
 
 namespace {
@@ -229,7 +231,7 @@ double parseLeadingDouble(const std::string& text) {
     const char* begin = text.data() + i;
     const char* end = text.data() + text.size();
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    auto [ptr, ec] = readDecimal(begin, end, value);
     if (ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone here; strtod tells overflow from underflow.
         value = std::strtod(std::string(begin, ptr).c_str(), nullptr);
@@ -245,12 +247,9 @@ namespace {
 // magnitudes, where fixed text would run long, use an exponent.
 template <class T>
 std::string shortestText(T v) {
-    char buf[512];
     const T magnitude = std::fabs(v);
     const bool fixed = magnitude == 0 || (magnitude >= T(1e-5) && magnitude < T(1e16));
-    auto [ptr, ec] = fixed ? std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::fixed)
-                           : std::to_chars(buf, buf + sizeof(buf), v);
-    return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
+    return writeShortest(v, fixed);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // skipped one by one so that a single typo does not blank a whole screen.
 #include "engine/media/SpriteFrameCache.h"
 
+#include "engine/base/DecimalText.h"
 #include "engine/base/Diagnostics.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -37,7 +38,7 @@ public:
     }
     bool number(float& out) {
         skipSpaces();
-        auto [next, ec] = std::from_chars(p_, end_, out);
+        auto [next, ec] = readDecimal(p_, end_, out);
         if (ec != std::errc() || !std::isfinite(out)) {
             return false;
         }

@@ -82,6 +82,9 @@ size_t TextureCache::preloadAsync(MainThreadQueue& queue) {
     for (const auto& weak : lazy_) {
         queued += queuePreload(queue, weak.lock()) ? 1 : 0;
     }
+    if (queued > 0) {
+        startPumpWithoutThreads(queue);
+    }
     return queued;
 }
 
@@ -90,6 +93,9 @@ size_t TextureCache::preloadAsync(MainThreadQueue& queue,
     size_t queued = 0;
     for (const Texture2DPtr& texture : textures) {
         queued += queuePreload(queue, texture) ? 1 : 0;
+    }
+    if (queued > 0) {
+        startPumpWithoutThreads(queue);
     }
     return queued;
 }
@@ -112,6 +118,35 @@ bool TextureCache::queuePreload(MainThreadQueue& queue, const Texture2DPtr& text
         });
     });
     return true;
+}
+
+void TextureCache::startPumpWithoutThreads(MainThreadQueue& queue) {
+    if (!preloader_.hasNoThreads() || pumping_) {
+        return;
+    }
+    pumping_ = true;
+    // Not at the very next drain: the frame that asked (the splash's first) shows first.
+    std::weak_ptr<int> alive = alive_;
+    queue.post([this, &queue, alive] {
+        if (!alive.expired()) {
+            pumpPreloads(queue);
+        }
+    });
+}
+
+void TextureCache::pumpPreloads(MainThreadQueue& queue) {
+    // One decode a drain (a drain a frame), so the frames keep coming while the sheets decode.
+    std::weak_ptr<int> alive = alive_;
+    queue.post([this, &queue, alive] {
+        if (alive.expired()) {
+            return;
+        }
+        if (preloader_.runOne()) {
+            pumpPreloads(queue);
+        } else {
+            pumping_ = false;
+        }
+    });
 }
 
 void TextureCache::finishPreloads() {

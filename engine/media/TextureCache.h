@@ -37,7 +37,8 @@ public:
     // to `queue` and taken by its texture when the queue is drained (pixels reach the textures
     // and the renderer only on the main thread); a texture needed before its result came decodes
     // at that moment on the main thread, or waits for the decode under way. Returns how many
-    // were queued. The queue must outlive the cache.
+    // were queued. Where no thread can start (the browser build), the decodes run on the main
+    // thread instead, one at each drain of `queue`. The queue must outlive the cache.
     size_t preloadAsync(MainThreadQueue& queue);
     // The same for just these textures (the next screen's), in the order given.
     size_t preloadAsync(MainThreadQueue& queue, const std::vector<Texture2DPtr>& textures);
@@ -77,12 +78,18 @@ private:
 
     Texture2DPtr add(const std::string& path, bool decodeNow);
     bool queuePreload(MainThreadQueue& queue, const Texture2DPtr& texture);
+    // Without a worker thread: starts decoding the queued preloads on the main thread, one at
+    // each drain of `queue`, from the drain after next (so the frame that asked shows first).
+    void startPumpWithoutThreads(MainThreadQueue& queue);
+    void pumpPreloads(MainThreadQueue& queue);
 
     std::unordered_map<std::string, Texture2DPtr> textures_;
     // The textures of addImageLazy in the order they came, for the preloader.
     std::vector<std::weak_ptr<Texture2D>> lazy_;
     size_t decodesBefore_ = Texture2D::getDecodesSoFar();
     bool decodeAhead_ = true;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // queued pumps check it
+    bool pumping_ = false;                                   // a pump is queued or running
     // Last, so it stops (and its worker is joined) before anything else goes.
     TexturePreloader preloader_;
 };

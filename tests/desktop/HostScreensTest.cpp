@@ -236,7 +236,9 @@ TEST_F(HostScreensTest, MovieWatchedEndsTheVideoWithOneReward) {
 TEST_F(HostScreensTest, VideoReadinessIsTheOption) {
     for (const bool ready : {true, false}) {
         SCOPED_TRACE(ready);
-        makeHost(DesktopHostOptions{ready, false});
+        DesktopHostOptions options;
+        options.videoReady = ready;
+        makeHost(options);
         EXPECT_EQ(call("canShowVideo", "()Z", {}, Value(!ready)), Value(ready));
         call("showVideo", "()V");
         EXPECT_EQ(host->isShowingScreen(), ready);
@@ -420,6 +422,34 @@ TEST_F(HostScreensTest, TextStaysInsideItsBox) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// The web page's share: the browser's own sheet takes the share when it has one; without one
+// (it answers false) the host's sheet shows, as on the desktop.
+TEST_F(HostScreensTest, BrowserShareSheetTakesTheShareWhenThereIsOne) {
+    for (const bool browserHasOne : {true, false}) {
+        SCOPED_TRACE(browserHasOne);
+        std::vector<std::string> offered;
+        DesktopHostOptions options;
+        options.nativeShare = [&](const ShareRequest& share) {
+            offered.push_back(share.text);
+            return browserHasOne;
+        };
+        makeHost(options);
+        share("Spot the change in this photo", kTwitter, "twitter/07.png");
+        EXPECT_EQ(offered, std::vector<std::string>{"Spot the change in this photo"});
+        EXPECT_EQ(host->screenName(), browserHasOne ? "" : "share");
+        host->shareReturned();
+        advance(1.0 / 60);
+        EXPECT_FALSE(host->isShowingScreen());
+    }
+    EXPECT_EQ(sharesReturned, 2);
 }
 
 }  // namespace

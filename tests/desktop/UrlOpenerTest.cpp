@@ -145,3 +145,35 @@ TEST_F(LaunchTest, NoOpenerIsOneLogLine) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// The web page opens URLs in a new tab through its launcher: it gets only what the filter lets
+// through, and a tab the browser blocked is one log line.
+TEST(UrlOpenerTest, LauncherGetsOnlyWebAddresses) {
+    for (const bool tabOpens : {true, false}) {
+        std::vector<std::string> launched;
+        UrlOpener opener(true);
+        opener.setLauncher([&](const std::string& url) {
+            launched.push_back(url);
+            return tabOpens;
+        });
+        std::vector<std::string> expected;
+        for (const UrlCase& c : urlCases()) {
+            SCOPED_TRACE(c.url);
+            eng::LogCapture log;
+            EXPECT_EQ(opener.open(c.url), c.opened && tabOpens);
+            ASSERT_EQ(log.lines().size(), 1u);
+            if (c.opened) {
+                expected.push_back(c.url);
+                EXPECT_TRUE(log.contains(tabOpens ? "host: opening " : "host: could not open "));
+            }
+        }
+        EXPECT_EQ(launched, expected);
+        EXPECT_EQ(opener.runningCount(), 0u) << "no process was started";
+    }
+}
+
+}  // namespace
+}  // namespace hosttest

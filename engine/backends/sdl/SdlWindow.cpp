@@ -347,6 +347,9 @@ void SdlWindow::runFrame() {
     }
     showStats(presented, SDL_GetPerformanceCounter(), frequency);
 
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frames at its display's pace; a sleep here would only lose one.
+#else
     const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
     const double remaining = director->getAnimationInterval() - elapsed;
     // A vsync'd present has waited for the display already; sleep only for an interval longer
@@ -355,6 +358,7 @@ void SdlWindow::runFrame() {
     if (remaining > threshold) {
         SDL_Delay(static_cast<uint32_t>(remaining * 1000.0));
     }
+#endif
 }
 
 void SdlWindow::showStats(bool presented, uint64_t now, double frequency) {

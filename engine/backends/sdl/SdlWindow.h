@@ -88,7 +88,7 @@ public:
 
     // One frame: pump events, advance the director by the real time since the last frame,
     // present what it drew, then wait out the rest of the director's animation interval
-    // (vsync does the waiting when the driver has it).
+    // (vsync does the waiting when the driver has it; in a browser the browser paces).
     void runFrame();
     // Opens the window if needed, launches the game if the host has not, and runs frames until
     // quit. 0 after a normal quit; 1 when the window cannot open or the game cannot start. The

@@ -444,6 +444,54 @@ TEST_F(BakerTest, StepVersionsFaultsAndClashesAreHandledPerStep) {
     EXPECT_EQ(runSteps("2").baked, Names{"a"});  // new code, same sources
 }
 
+// A pack baked again after a rename holds only what the steps write now: what a step no longer
+// writes and all that a step that is gone wrote are removed; a failed step keeps its old files,
+// and a damaged record never reaches outside the pack.
+TEST_F(BakerTest, WhatNoStepWritesAnyMoreIsRemovedFromThePack) {
+    auto runSteps = [&](std::vector<std::unique_ptr<eng::bake::BakeStep>> steps) {
+        Baker baker({src_, out_});
+        for (auto& step : steps) {
+            baker.addStep(std::move(step));
+        }
+        return baker.run();
+    };
+    auto step = [](const char* name, const char* version, const char* output, bool fails = false) {
+        return std::make_unique<ScriptedStep>(name, version, output, [fails](auto& ctx) {
+            if (fails) {
+                ctx.fail("broken");
+            }
+        });
+    };
+    std::vector<std::unique_ptr<eng::bake::BakeStep>> first;
+    first.push_back(step("renamed", "1", "old.txt"));
+    first.push_back(step("gone", "1", "gone.txt"));
+    first.push_back(step("breaks", "1", "kept.txt"));
+    ASSERT_TRUE(runSteps(std::move(first)).ok());
+    writeFile(root_ / "outside.txt", "not the baker's");
+
+    std::vector<std::unique_ptr<eng::bake::BakeStep>> second;
+    second.push_back(step("renamed", "2", "new.txt"));
+    second.push_back(step("breaks", "2", "other.txt", true));
+    eng::LogCapture log;
+    BakeReport r = runSteps(std::move(second));
+    EXPECT_EQ(r.removed, (Names{"gone.txt", "old.txt"}));
+    EXPECT_TRUE(log.contains("removed: old.txt (no step writes it any more)"));
+    EXPECT_FALSE(fs::exists(out_ / "old.txt"));
+    EXPECT_FALSE(fs::exists(out_ / "gone.txt"));
+    EXPECT_TRUE(fs::exists(out_ / "new.txt"));
+    EXPECT_TRUE(fs::exists(out_ / "kept.txt"));
+    EXPECT_EQ(readFile(out_ / Baker::kStampFile).find("\"gone\""), std::string::npos);
+
+    // A record naming files outside the pack, as a damaged or hostile file might.
+    writeFile(
+        out_ / Baker::kStampFile,
+        R"({"steps": {"stale": {"hash": "x", "outputs": ["../outside.txt", "/etc/hostname"]}}})");
+    std::vector<std::unique_ptr<eng::bake::BakeStep>> third;
+    third.push_back(step("renamed", "2", "new.txt"));
+    EXPECT_TRUE(runSteps(std::move(third)).removed.empty());
+    EXPECT_TRUE(fs::exists(root_ / "outside.txt"));
+}
+
 TEST_F(BakerTest, DefaultStepsStartWithTheCopyAndOneStepPerSheet) {
     Names names;
     for (const auto& step : eng::bake::makeDefaultSteps(src_)) {

@@ -88,4 +88,12 @@ void BakeStamps::erase(const std::string& step) {
     stamps_.erase(step);
 }
 
+std::vector<std::string> BakeStamps::steps() const {
+    std::vector<std::string> names;
+    for (const auto& [name, stamp] : stamps_) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 }  // namespace eng::bake

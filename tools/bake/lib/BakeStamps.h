@@ -25,6 +25,8 @@ public:
     const Stamp* find(const std::string& step) const;
     void set(const std::string& step, Stamp stamp);
     void erase(const std::string& step);
+    // The steps on record, in name order.
+    std::vector<std::string> steps() const;
 
 private:
     std::map<std::string, Stamp> stamps_;

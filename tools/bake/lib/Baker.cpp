@@ -183,6 +183,65 @@ void reportJobs(const std::vector<Job>& jobs, BakeStamps& stamps, BakeReport& re
     }
 }
 
+// Only a plain path below out is ours to remove; the stamp file is read from disk and a damaged
+// one must not reach outside the pack.
+bool insideOut(const std::string& relative) {
+    const fs::path path(relative);
+    if (relative.empty() || path.is_absolute() || relative == Baker::kStampFile) {
+        return false;
+    }
+    return std::none_of(path.begin(), path.end(),
+                        [](const fs::path& part) { return part == ".." || part == "."; });
+}
+
+// What the last bake wrote that no step writes now: the outputs a rebaked step dropped, and
+// everything of a step that no longer exists (its record goes too). A failed step keeps its
+// old outputs; a step that was not selected keeps its record.
+void removeStale(const BakeStamps& before, BakeStamps& stamps, const std::vector<Job>& jobs,
+                 const BakeStepList& steps, const BakeOptions& options, BakeReport& report) {
+    std::set<std::string> known;
+    for (const auto& step : steps) {
+        known.insert(step->name());
+    }
+    std::set<std::string> candidates;
+    for (const auto& job : jobs) {
+        if (job.run && !job.ctx->failed()) {
+            if (const BakeStamps::Stamp* old = before.find(job.step->name())) {
+                candidates.insert(old->outputs.begin(), old->outputs.end());
+            }
+        }
+    }
+    // With `only`, the rest of the record is simply not looked at.
+    for (const std::string& name :
+         options.only.empty() ? before.steps() : std::vector<std::string>{}) {
+        if (!known.count(name)) {
+            candidates.insert(before.find(name)->outputs.begin(), before.find(name)->outputs.end());
+            stamps.erase(name);
+        }
+    }
+    std::set<std::string> live;
+    for (const std::string& name : stamps.steps()) {
+        live.insert(stamps.find(name)->outputs.begin(), stamps.find(name)->outputs.end());
+    }
+    for (const auto& job : jobs) {
+        if (job.run && job.ctx->failed()) {
+            if (const BakeStamps::Stamp* old = before.find(job.step->name())) {
+                live.insert(old->outputs.begin(), old->outputs.end());
+            }
+        }
+    }
+    for (const std::string& relative : candidates) {
+        if (live.count(relative) || !insideOut(relative)) {
+            continue;
+        }
+        std::error_code ec;
+        if (fs::remove(options.outDir / relative, ec)) {
+            eng::log("removed: %s (no step writes it any more)", relative.c_str());
+            report.removed.push_back(relative);
+        }
+    }
+}
+
 }  // namespace
 
 Baker::Baker(BakeOptions options) : options_(std::move(options)) {}
@@ -209,6 +268,7 @@ BakeReport Baker::run() {
     const fs::path stampFile = options_.outDir / kStampFile;
     BakeStamps stamps;
     stamps.load(stampFile);
+    const BakeStamps before = stamps;
     std::vector<Job> jobs;
     std::vector<Job*> pending;
     for (BakeStep* step : chosen) {
@@ -227,7 +287,9 @@ BakeReport Baker::run() {
     runJobs(pending, options_.jobs);
     failSharedOutputs(jobs);
     reportJobs(jobs, stamps, report);
-    if (!report.baked.empty() || !report.failed.empty()) {
+    const size_t recorded = before.steps().size();
+    removeStale(before, stamps, jobs, steps_, options_, report);
+    if (!report.baked.empty() || !report.failed.empty() || stamps.steps().size() != recorded) {
         stamps.save(stampFile);
     }
     return report;

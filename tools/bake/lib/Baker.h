@@ -30,6 +30,7 @@ struct BakeReport {
     std::vector<std::string> baked;     // ran and succeeded
     std::vector<std::string> upToDate;  // skipped
     std::vector<std::string> failed;    // ran and reported a fault
+    std::vector<std::string> removed;   // earlier outputs nothing writes now, relative to out
     bool unknownStep = false;           // `only` matched no step
     bool ok() const { return failed.empty() && !unknownStep; }
 };
@@ -43,7 +44,9 @@ public:
     const BakeStepList& steps() const { return steps_; }
 
     // Every line goes through eng::log: "baked: <step>", "up to date: <step>",
-    // "<step>: <fault>", "FAILED: <step>". Steps keep their order of addition.
+    // "<step>: <fault>", "FAILED: <step>". Steps keep their order of addition. A file that an
+    // earlier bake wrote and no step writes any more (a renamed sheet, a step that is gone) is
+    // removed: "removed: <path> (no step writes it any more)".
     BakeReport run();
 
     static constexpr const char* kStampFile = ".bake-stamps.json";
