@@ -13,8 +13,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
-#include "game/app/StoreKeys.h"
 #include "game/scenes/Common.h"
+#include "game/state/StoreKeys.h"
 
 namespace aha {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/store/Store.h"
-#include "game/app/StoreKeys.h"
+#include "game/state/StoreKeys.h"
 
 namespace aha {
 

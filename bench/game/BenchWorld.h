@@ -14,7 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/store/Store.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
+#include "game/state/GameManager.h"
 #include "support/EngineReset.h"
 
 namespace bench {

@@ -7,17 +7,17 @@
 #include "engine/store/Store.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/Orvex.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
-#include "game/app/SceneId.h"
-#include "game/app/SplashScene.h"
-#include "game/app/StoreCounter.h"
-#include "game/app/StoreKeys.h"
 #include "game/platform/BuildSettings.h"
 #include "game/platform/GrowthPush.h"
 #include "game/platform/NativeCallbacks.h"
 #include "game/platform/OpenUrl.h"
 #include "game/scenes/BackButton.h"
+#include "game/scenes/Common.h"
+#include "game/state/GameManager.h"
+#include "game/state/Progress.h"
+#include "game/state/StoreCounter.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -81,15 +81,14 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
 
-    auto* game = GameManager::getInstance();
-    game->sceneId = SceneId::Splash;
+    SceneFactory::installNavigator();
     eng::ScenePtr first;
     if (firstScene_.empty()) {
-        first = SplashScene::createScene();
+        first = SceneFactory::create("splash");
     } else {
+        auto* game = GameManager::getInstance();
         game->stage = firstStage_;
         game->startOrigin = firstOrigin_;
-        game->sceneId = SceneFactory::sceneIdOf(firstScene_);
         first = SceneFactory::create(firstScene_);
         if (!first) {
             return false;
@@ -154,7 +153,7 @@ void GameApp::loadOrvexCallBack(int result) {
     auto* store = eng::Store::getInstance();
     store->setIntegerForKey(StoreKeys::StatusFlag, 2);
     store->flush();
-    eng::log("status_flag:%d", store->getIntegerForKey(StoreKeys::StatusFlag, 0));
+    eng::log("status_flag:%d", Progress(*store).number(StoreKeys::StatusFlag));
     eng::log("GameApp::initAd(Android広告初期化)");
     Ads::AdManager::loadInterstitialAd();
 }

@@ -8,9 +8,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SheetResidency.h"
 #include "game/ads/AdManager.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
-#include "game/app/SceneId.h"
+
+// ---- build: the layer and what it shows ----
 
 eng::ScenePtr LoadingScene::createScene() {
     return Common::createScene<LoadingScene>("loading");
@@ -20,6 +20,8 @@ bool LoadingScene::init() {
     eventCount = 0;
     return true;
 }
+
+// ---- bind: once the entry fade is over ----
 
 void LoadingScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
@@ -42,16 +44,19 @@ void LoadingScene::onEnterTransitionDidFinish() {
     armature->getAnimation()->setMovementEventCallFunc(
         [this](eng::Armature*, eng::MovementEventType, const std::string&) { onAnimationEvent(); });
     armature->setAnchorPoint(eng::Vec2(0.5f, 1));
-    const float h = winSize().height;
+    const float h = Screen::winSize().height;
     armature->setPosition(eng::Vec2(320, h + (1136 - h)));
     addChild(armature);
     animation_ = armature;
     // The animation's top sits at the design height; a tall window's band above it carries on
     // in the colour of the animation's top edge, as the splash's band below does.
     if (h > 1136) {
-        addChild(edgeFill(eng::Color3B(239, 227, 206), 1136, h - 1136), kBehindEverything);
+        addChild(Screen::edgeFill(eng::Color3B(239, 227, 206), 1136, h - 1136),
+                 Screen::kBehindEverything);
     }
 }
+
+// ---- react: what the player and the timers set off ----
 
 void LoadingScene::onAnimationEvent() {
     if (eventCount >= 1) {
@@ -60,8 +65,7 @@ void LoadingScene::onAnimationEvent() {
         if (auto armature = animation_.lock()) {
             armature->getAnimation()->stop();
         }
-        GameManager::getInstance()->sceneId = SceneId::Top;
-        nextScene = SceneFactory::create("top");
+        nextScene = SceneFactory::create(Destination::top());
         if (nextScene) {
             eng::Director::getInstance()->replaceScene(nextScene);
         }

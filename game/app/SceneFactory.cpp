@@ -4,9 +4,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
-#include "game/app/GameManager.h"
 #include "game/app/LoadingScene.h"
-#include "game/app/SceneId.h"
 #include "game/app/ScreenSheets.h"
 #include "game/app/SplashScene.h"
 #include "game/scenes/DetailScene.h"
@@ -15,25 +13,34 @@
 #include "game/scenes/StageSelectScene.h"
 #include "game/scenes/TitleScene.h"
 #include "game/scenes/TopScene.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
 struct Entry {
     std::string name;
     int sceneId;
-    std::function<eng::ScenePtr()> build;  // empty while the scene is not part of the game yet
+    // empty while the scene is not part of the game yet
+    std::function<eng::ScenePtr(const Destination&)> build;
 };
 
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> table = {
-        {"splash", SceneId::Splash, [] { return SplashScene::createScene(); }},
-        {"loading", SceneId::Splash, [] { return LoadingScene::createScene(); }},
-        {"top", SceneId::Top, [] { return TopScene::createScene(); }},
-        {"stage_select", SceneId::StageSelect, [] { return StageSelectScene::createScene(); }},
-        {"play", SceneId::Play, [] { return PlayScene::createScene(); }},
-        {"detail", SceneId::Detail, [] { return DetailScene::createScene(); }},
-        {"shop", SceneId::Shop, [] { return ShopScene::createScene(); }},
-        {"title", SceneId::Title, [] { return TitleScene::createScene(); }},
+        {"splash", SceneId::Splash, [](const Destination&) { return SplashScene::createScene(); }},
+        {"loading", SceneId::Splash,
+         [](const Destination&) { return LoadingScene::createScene(); }},
+        {"top", SceneId::Top, [](const Destination&) { return TopScene::createScene(); }},
+        {"stage_select", SceneId::StageSelect,
+         [](const Destination&) { return StageSelectScene::createScene(); }},
+        {"play", SceneId::Play,
+         [](const Destination& to) {
+             return PlayScene::createScene({to.stage, to.origin});
+         }},
+        {"detail", SceneId::Detail,
+         [](const Destination& to) { return DetailScene::createScene(to.stage, to.origin); }},
+        {"shop", SceneId::Shop, [](const Destination&) { return ShopScene::createScene(); }},
+        {"title", SceneId::Title, [](const Destination&) { return TitleScene::createScene(); }},
     };
     return table;
 }
@@ -71,21 +78,44 @@ int sceneIdOf(const std::string& name) {
     return e ? e->sceneId : -1;
 }
 
-eng::ScenePtr create(const std::string& name) {
-    const Entry* e = find(name);
+eng::ScenePtr create(const Destination& to) {
+    const Entry* e = find(to.name);
     if (!e) {
-        eng::log("SceneFactory: no scene '%s'", name.c_str());
+        eng::log("SceneFactory: no scene '%s'", to.name.c_str());
         return nullptr;
     }
     if (!e->build) {
-        eng::log("SceneFactory: the scene '%s' is not part of the game yet", name.c_str());
+        eng::log("SceneFactory: the scene '%s' is not part of the game yet", to.name.c_str());
         return nullptr;
     }
-    eng::ScenePtr scene = e->build();
+    Destination args = to;
+    auto* game = GameManager::getInstance();
+    game->sceneId = e->sceneId;
+    if (e->sceneId == SceneId::Play) {
+        args.stage = PlayScene::checkStage(to.stage);
+        game->stage = args.stage;
+        game->startOrigin = to.origin;
+    } else if (e->sceneId == SceneId::Detail) {
+        game->stage = DetailScene::shownStage(to.stage);
+        game->startOrigin = to.origin;
+    } else if (e->sceneId == SceneId::Top) {
+        game->stage = 0;  // the menus have no current stage until one is picked
+    }
+    eng::ScenePtr scene = e->build(args);
     if (scene) {
-        scene->setSheets(ScreenSheets::of(name, GameManager::getInstance()->stage));
+        scene->setSheets(ScreenSheets::of(to.name, game->stage));
     }
     return scene;
+}
+
+eng::ScenePtr create(const std::string& name) {
+    const Entry* e = find(name);
+    const auto* game = GameManager::getInstance();
+    return create(Destination{name, e ? e->sceneId : -1, game->stage, game->startOrigin});
+}
+
+void installNavigator() {
+    Navigator::install([](const Destination& to) { return create(to); });
 }
 
 }  // namespace SceneFactory

@@ -10,7 +10,8 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/store/Store.h"
-#include "game/app/StoreKeys.h"
+#include "game/state/Progress.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ const char* const kCatalogue = "sounds.plist";
 
 eng::Store* store() {
     return eng::Store::getInstance();
+}
+
+// Reads with the schema's defaults.
+Progress progress() {
+    return Progress(*store());
 }
 
 // The effects started and not stopped since, with the frame each started in.
@@ -66,10 +72,10 @@ void Sounds::playBgm(int id, bool loop) {
     if (!isSoundOn()) {
         return;  // remembered for when the player switches sound on
     }
-    if (isPlayBgm() && store()->getIntegerForKey(StoreKeys::PlayBgmId, 0) != id) {
+    if (isPlayBgm() && progress().number(StoreKeys::PlayBgmId) != id) {
         stopBgm();
     }
-    if (store()->getIntegerForKey(StoreKeys::PlayBgmId, 0) == id) {
+    if (progress().number(StoreKeys::PlayBgmId) == id) {
         return;  // the music recorded as `id` carries on
     }
     const std::string path = lookUp(id);
@@ -117,7 +123,7 @@ void Sounds::playSE(int id, bool loop) {
 }
 
 void Sounds::stopSe(int id) {
-    const int handle = store()->getIntegerForKey(StoreKeys::effectHandle(id), 0);
+    const int handle = progress().number(StoreKeys::effectHandle(id));
     eng::AudioEngine::shared()->stopEffect(static_cast<unsigned>(handle));
     auto& effects = started();
     effects.erase(std::remove_if(effects.begin(), effects.end(),
@@ -150,7 +156,7 @@ void Sounds::stopAllSe() {
 }
 
 bool Sounds::isSoundOn() {
-    return store()->getBoolForKey(StoreKeys::SoundOn, true);
+    return progress().flag(StoreKeys::SoundOn);
 }
 
 void Sounds::setSoundOn(bool on) {

@@ -7,7 +7,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/TouchListener.h"
 #include "engine/ui/Button.h"
-#include "game/scenes/Common.h"
+#include "game/layout/Screen.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ AhaPicture::Parts AhaPicture::create(eng::Node& layer, int stage,
     parts.overlay->setOpacity(0);
     parts.picture->addChild(parts.overlay);
 
-    const eng::Size win = Common::winSize();
+    const eng::Size win = Screen::winSize();
     parts.picture->setPosition(
         eng::Vec2(win.width / 2, (win.height / 2 + 115) - (1136 - win.height) / 2));
     layer.addChild(parts.picture, kZ, kTag);

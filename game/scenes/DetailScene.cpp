@@ -5,9 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/StoreKeys.h"
-#include "game/audio/Sounds.h"
+#include "game/scenes/Tap.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -36,25 +35,24 @@ bool isShown(const eng::Weak<eng::ui::Widget>& widget) {
 
 }  // namespace
 
-eng::ScenePtr DetailScene::createScene() {
-    return Common::createScene<DetailScene>("detail");
+// ---- build: the layer and what it shows ----
+
+eng::ScenePtr DetailScene::createScene(int stage, int origin) {
+    return Common::createScene<DetailScene>("detail", stage, origin);
 }
 
-DetailScene::DetailScene() {
-    // A stage number from a damaged store would name pictures and a story that do not exist.
-    auto* game = GameManager::getInstance();
-    if (game->stage < 1 || game->stage > 25) {
-        eng::log("DetailScene: stage %d is not a stage; showing stage 1", game->stage);
-        game->stage = 1;
+DetailScene::DetailScene(int stage, int origin) : stage_(shownStage(stage)), origin_(origin) {
+    if (stage_ != stage) {
+        eng::log("DetailScene: stage %d is not a stage; showing stage 1", stage);
     }
-    stage_ = game->stage;
     // The loading scene adds these at start; a detail built straight away (a tester's start)
     // needs them for the photographs of the last stages. Only the first add reads a file.
     addAnswerSheets();
 }
 
 bool DetailScene::init() {
-    createNaviBar();
+    scenario().textBox().showPrintOf(stage_);
+    createNaviBar(origin_);
     createLayout();
     createAha();
     return true;
@@ -71,15 +69,15 @@ void DetailScene::createLayout() {
     storyBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btn03");
     // The tabs and the story button stay on a very short window, under the photograph's mat.
     if (auto* mat = eng::ui::Helper::find<eng::Node>(root.get(), "imgMat")) {
-        fitBlockAboveBottom(root.get(), {"btn01", "btn02", "btn03"},
-                            mat->convertToWorldSpace(eng::Vec2(0, 0)).y);
+        Screen::fitBlockAboveBottom(root.get(), {"btn01", "btn02", "btn03"},
+                                    mat->convertToWorldSpace(eng::Vec2(0, 0)).y);
     }
     addChild(root);
 }
 
 void DetailScene::createAha() {
-    const float w = winSize().width;
-    const float h = winSize().height;
+    const float w = Screen::winSize().width;
+    const float h = Screen::winSize().height;
     auto picture = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02d.jpg", stage_));
     auto changed = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02da.png", stage_));
     changed->setAnchorPoint(eng::Vec2(0, 0));
@@ -91,11 +89,12 @@ void DetailScene::createAha() {
     addChild(picture, kPictureZ, kPictureTag);
 }
 
+// ---- bind: once the entry fade is over ----
+
 void DetailScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     bindButtons();
-    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
-        !store->getBoolForKey(StoreKeys::TutorialDetailEnd, false)) {
+    if (progress.flag(StoreKeys::TutorialEnd) && !progress.flag(StoreKeys::TutorialDetailEnd)) {
         startCommentary(kFirstTutorial);
     }
 }
@@ -110,16 +109,15 @@ void DetailScene::bindButtons() {
 
     auto bind = [this](const eng::Weak<eng::ui::Button>& button, void (DetailScene::*effect)()) {
         if (auto b = button.lock()) {
-            b->addTouchEndedListener([this, effect](eng::ui::Widget*) {
-                Sounds::playSE(20);
-                (this->*effect)();
-            });
+            Tap::bind(b.get(), SoundId::kButton, [this, effect] { (this->*effect)(); });
         }
     };
     bind(beforeTab, &DetailScene::showBefore);
     bind(afterTab, &DetailScene::showAfter);
     bind(storyBtn, &DetailScene::tellStory);
 }
+
+// ---- react: what the player and the timers set off ----
 
 void DetailScene::showBefore() {
     if (!isShown(beforeCover)) {

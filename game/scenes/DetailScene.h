@@ -7,16 +7,20 @@
 
 class DetailScene : public Common {
 public:
-    static eng::ScenePtr createScene();
+    // `origin` is where the play before it was started from (PlayScene::Args).
+    static eng::ScenePtr createScene(int stage, int origin);
+    // A stage number from a damaged store would name pictures and a story that do not exist:
+    // one outside 1..25 shows stage 1 (the scene logs it).
+    static int shownStage(int stage) { return stage < 1 || stage > 25 ? 1 : stage; }
 
-    DetailScene();
+    DetailScene(int stage, int origin);
     bool init();
     void onEnterTransitionDidFinish() override;
 
     // The stage's photograph with the changed one over it, transparent until the after tab.
     void createAha();
 
-    // The stage shown: the current stage, or 1 when the current one is no stage at all.
+    // The stage shown.
     int stage() const { return stage_; }
 
 private:
@@ -33,4 +37,5 @@ private:
     // The "imgLock" cover of each button: shown on a tab that is not the selected one.
     eng::Weak<eng::ui::Widget> beforeCover, afterCover, storyCover;
     int stage_ = 1;
+    int origin_ = 1;
 };

@@ -6,9 +6,10 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
 #include "game/audio/Sounds.h"
-#include "game/scenes/Common.h"
+#include "game/layout/Screen.h"
+#include "game/scenes/Tap.h"
+#include "game/story/FontLabel.h"
 
 namespace {
 
@@ -18,8 +19,9 @@ void post(const std::string& name) {
     }
 }
 
-// A fade-out of `root`, then its removal with cleanup.
-void fadeAway(eng::Node* root) {
+}  // namespace
+
+void Dialogs::dismiss(eng::Node* root) {
     if (!root) {
         return;
     }
@@ -27,17 +29,27 @@ void fadeAway(eng::Node* root) {
         eng::Sequence::create(eng::FadeOut::create(Dialogs::kFade), eng::RemoveSelf::create(true)));
 }
 
-}  // namespace
+void Dialogs::present(const eng::ui::WidgetPtr& root, int z) {
+    dialogLayer_ = root;
+    scene_.layer.addChild(root, z);
+    showDialog();
+}
 
-void Dialogs::fitToWindow(eng::Node* root) {
-    const float h = eng::Director::getInstance()->getWinSize().height;
-    root->setPositionY(root->getPositionY() - (1136 - h));
+void Dialogs::presentOwn(const eng::ui::WidgetPtr& root, int z) {
+    Screen::fitDialogToWindow(root.get());
+    scene_.layer.addChild(root, z);
+    root->setCascadeOpacityEnabled(true);
+    root->setOpacity(0);
+    root->runAction(
+        eng::Sequence::create(eng::FadeIn::create(kFade), eng::CallFunc::create([] {})));
 }
 
 eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std::string& yes,
                                   const std::string& no) {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Dialog.json");
     root->setCascadeOpacityEnabled(true);
+    dialogYesButton_.reset();
+    dialogNoButton_.reset();
     auto* panel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgDialog");
     if (!panel) {
         return root;
@@ -49,21 +61,15 @@ eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std:
     dialogNoButton_ = noButton;
 
     if (kind == Kind::Notice) {
-        if (yesButton) {
-            yesButton->addTouchEndedListener([yes](eng::ui::Widget*) {
-                Sounds::playSE(20);
-                eng::log("dialo YES");
-                post(yes);  // the receiver replaces the scene or removes the dialog itself
-            });
-        }
-        if (noButton) {
-            noButton->addTouchEndedListener([this, no](eng::ui::Widget*) {
-                Sounds::playSE(21);
-                hideDialog();
-                post(no);
-                layer_.resumePlayTick();
-            });
-        }
+        Tap::bind(yesButton, SoundId::kButton, [yes] {
+            eng::log("dialo YES");
+            post(yes);  // the receiver replaces the scene or removes the dialog itself
+        });
+        Tap::bind(noButton, SoundId::kClose, [this, no] {
+            hideDialog();
+            post(no);
+            scene_.resumePlayTick();
+        });
     } else {
         for (auto* button : {yesButton, noButton}) {
             if (button) {
@@ -73,18 +79,17 @@ eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std:
         if (auto* close = eng::ui::Helper::find<eng::ui::Button>(panel, "btnClose")) {
             close->setVisible(true);
             eng::Weak<eng::ui::Widget> weakRoot(root);
-            close->addTouchEndedListener([this, kind, weakRoot](eng::ui::Widget*) {
-                Sounds::playSE(21);
+            Tap::bind(close, SoundId::kClose, [this, kind, weakRoot] {
                 if (kind == Kind::Plain) {
                     hideDialog();
                 } else {
-                    fadeAway(weakRoot.get());
+                    dismiss(weakRoot.get());
                 }
             });
         }
     }
 
-    auto label = Common::createWithFont(text, kFont, 30);
+    auto label = FontLabel::create(text, kFont, 30);
     const eng::Size panelSize = panel->getContentSize();
     label->setMaxLineWidth(static_cast<float>(static_cast<unsigned>(panelSize.width - 50)));
     label->setAlignment(eng::TextHAlignment::CENTER);
@@ -98,35 +103,33 @@ eng::ui::WidgetPtr Dialogs::build(Kind kind, const std::string& text, const std:
     }
     panel->addChild(label);
 
-    fitToWindow(root.get());
+    Screen::fitDialogToWindow(root.get());
     return root;
 }
 
 void Dialogs::createDialog(const std::string& text) {
-    auto root = build(Kind::Plain, text, "", "");
-    dialogLayer_ = root;
-    layer_.addChild(root, kPlainZ);
-    showDialog();
+    present(build(Kind::Plain, text, "", ""), kPlainZ);
 }
 
 void Dialogs::createModalDialog(const std::string& text) {
     auto root = build(Kind::Modal, text, "", "");
     modalDialogLayer_ = root;
-    layer_.addChild(root, kModalZ);
+    scene_.layer.addChild(root, kModalZ);
 }
 
 void Dialogs::createNoticeDialog(const std::string& text, const std::string& yesNotification,
                                  const std::string& noNotification) {
-    // The gauge stands still while the question is open.
-    layer_.pausePlayTick();
     auto root = build(Kind::Notice, text, yesNotification, noNotification);
-    dialogLayer_ = root;
-    layer_.addChild(root, kPlainZ);
-    showDialog();
+    // The gauge stands still while the question is open; only its no starts it again, so a
+    // dialog without one (a broken layout) leaves the gauge running.
+    if (dialogNoButton_) {
+        scene_.pausePlayTick();
+    }
+    present(root, kPlainZ);
 }
 
 void Dialogs::showDialog() {
-    Sounds::playSE(24);
+    Sounds::playSE(SoundId::kDialogShown);
     if (auto root = dialogLayer_.lock()) {
         root->setOpacity(0);
         root->runAction(
@@ -135,5 +138,5 @@ void Dialogs::showDialog() {
 }
 
 void Dialogs::hideDialog() {
-    fadeAway(dialogLayer_.get());
+    dismiss(dialogLayer_.get());
 }

@@ -9,8 +9,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
-
-class Common;
+#include "game/scenes/SceneContext.h"
 
 class Dialogs {
 public:
@@ -19,7 +18,7 @@ public:
     static constexpr float kFade = 0.1f;
     static constexpr const char* kFont = "fonts/a-otf_kyoukasho_ica_pro_m_black_shadow.fnt";
 
-    explicit Dialogs(Common& layer) : layer_(layer) {}
+    explicit Dialogs(const SceneContext& scene) : scene_(scene) {}
 
     void createDialog(const std::string& text);
     void createModalDialog(const std::string& text);
@@ -30,23 +29,27 @@ public:
     // A 0.1 s fade-out, then the current dialog is removed.
     void hideDialog();
 
+    // Any other dialog layout (the how-to pages, the title detail) shown as the current dialog:
+    // added to the layer (at `z`), sound 24 and the fade-in; hideDialog takes it away.
+    void present(const eng::ui::WidgetPtr& root, int z = 0);
+    // A dialog of its own (share, review, movie) above the scene at `z`, faded in without a
+    // sound; `dismiss` fades it away again.
+    void presentOwn(const eng::ui::WidgetPtr& root, int z);
+    static void dismiss(eng::Node* root);
+
     // The current plain or notice dialog (or how-to pages, or title detail); a caller that opens
     // the next one removes this one first.
     eng::ui::Widget* dialogLayer() const { return dialogLayer_.get(); }
-    void setDialogLayer(const eng::ui::WidgetPtr& root) { dialogLayer_ = root; }
     eng::ui::Widget* modalDialogLayer() const { return modalDialogLayer_.get(); }
     eng::ui::Button* yesButton() const { return dialogYesButton_.get(); }
     eng::ui::Button* noButton() const { return dialogNoButton_.get(); }
-
-    // Moves a 640 x 1136 dialog layout with the window's bottom edge.
-    static void fitToWindow(eng::Node* root);
 
 private:
     enum class Kind { Plain, Modal, Notice };
     eng::ui::WidgetPtr build(Kind kind, const std::string& text, const std::string& yes,
                              const std::string& no);
 
-    Common& layer_;
+    SceneContext scene_;
     eng::Weak<eng::ui::Widget> dialogLayer_;
     eng::Weak<eng::ui::Widget> modalDialogLayer_;
     eng::Weak<eng::ui::Button> dialogYesButton_;

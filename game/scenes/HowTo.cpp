@@ -3,9 +3,8 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/audio/Sounds.h"
-#include "game/scenes/Common.h"
-#include "game/scenes/Dialogs.h"
+#include "game/layout/Screen.h"
+#include "game/scenes/Tap.h"
 
 namespace {
 
@@ -45,9 +44,8 @@ struct Pages {
 
 }  // namespace
 
-void HowTo::show(Common& layer) {
+void HowTo::show(Dialogs& dialogs) {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/DialogHowTo.json");
-    layer.dialogs().setDialogLayer(root);
     auto* panel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgHowTo");
     auto* close = eng::ui::Helper::find<eng::ui::Button>(panel, "btnClose");
     auto* prev = eng::ui::Helper::find<eng::ui::Button>(panel, "btnPrev");
@@ -65,31 +63,14 @@ void HowTo::show(Common& layer) {
     pages->prev = prev;
     pages->next = next;
 
-    Dialogs::fitToWindow(root.get());
+    Screen::fitDialogToWindow(root.get());
     // The panel is taller than the shortest windows: there it shrinks to fit.
     if (panel) {
-        Common::fitInsideWindow(panel);
+        Screen::fitInsideWindow(panel);
     }
-    layer.addChild(root);
-    layer.showDialog();
+    dialogs.present(root);
 
-    Common* owner = &layer;
-    if (close) {
-        close->addTouchEndedListener([owner](eng::ui::Widget*) {
-            Sounds::playSE(21);
-            owner->hideDialog();
-        });
-    }
-    if (next) {
-        next->addTouchEndedListener([pages](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            pages->forward();
-        });
-    }
-    if (prev) {
-        prev->addTouchEndedListener([pages](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            pages->back();
-        });
-    }
+    Tap::bind(close, SoundId::kClose, [d = &dialogs] { d->hideDialog(); });
+    Tap::bind(next, SoundId::kButton, [pages] { pages->forward(); });
+    Tap::bind(prev, SoundId::kButton, [pages] { pages->back(); });
 }

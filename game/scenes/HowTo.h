@@ -2,9 +2,11 @@
 // whose picture is visible; nothing else remembers it.
 #pragma once
 
-class Common;
+#include "game/scenes/Dialogs.h"
 
-class HowTo {
-public:
-    static void show(Common& layer);
-};
+namespace HowTo {
+
+// Shown as the current dialog of `dialogs`.
+void show(Dialogs& dialogs);
+
+}  // namespace HowTo

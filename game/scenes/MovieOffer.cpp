@@ -6,83 +6,63 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/ads/AdManager.h"
-#include "game/app/StoreCounter.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
-#include "game/scenes/Common.h"
-#include "game/scenes/Dialogs.h"
+#include "game/scenes/Tap.h"
+#include "game/state/StoreKeys.h"
+#include "game/story/FontLabel.h"
 
-void MovieOffer::showInterstitial(Common& layer) {
+void MovieOffer::showInterstitial() {
     const float delay = static_cast<float>(eng::Random::shared().nextU32() % 4 + 3) / 10.0f;
-    layer.runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([] {
-                                              Ads::AdManager::showInterstitialAd(0);
-                                          })));
+    scene_.layer.runAction(eng::Sequence::create(
+        eng::DelayTime::create(delay),
+        eng::CallFunc::create([] { Ads::AdManager::showInterstitialAd(0); })));
 }
 
-void MovieOffer::createMovieDialog(Common& layer, float delay) {
+void MovieOffer::createMovieDialog(float delay) {
     if (delay > 0) {
-        Common* owner = &layer;
-        auto later =
-            eng::Sequence::create(eng::DelayTime::create(delay),
-                                  eng::CallFunc::create([owner] { createMovieDialog(*owner, 0); }));
+        auto later = eng::Sequence::create(eng::DelayTime::create(delay),
+                                           eng::CallFunc::create([this] { createMovieDialog(0); }));
         later->setTag(kPendingTag);
-        layer.runAction(later);
+        scene_.layer.runAction(later);
         return;
     }
-    layer.pausePlayTick();
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/DialogMovie.json");
     auto* panel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgDialog");
     if (!panel) {
         return;
     }
+    // Checked first: a dialog that cannot show must not leave the gauge stopped.
+    scene_.pausePlayTick();
     panel->setCascadeOpacityEnabled(true);
-    Common* owner = &layer;
     eng::Weak<eng::ui::Widget> weakRoot(root);
-    auto fadeAway = [weakRoot] {
-        if (auto r = weakRoot.lock()) {
-            r->runAction(eng::Sequence::create(eng::FadeOut::create(Dialogs::kFade),
-                                               eng::RemoveSelf::create(true)));
-        }
-    };
-    if (auto* close = eng::ui::Helper::find<eng::ui::Button>(panel, "btnClose")) {
-        close->addTouchEndedListener([owner, fadeAway](eng::ui::Widget*) {
-            Sounds::playSE(21);
-            fadeAway();
-            owner->resumePlayTick();
-        });
-    }
-    if (auto* watch = eng::ui::Helper::find<eng::ui::Button>(panel, "btnShare")) {
-        watch->addTouchEndedListener([owner, fadeAway](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            fadeAway();
-            Ads::AdManager::showVideo();
-            owner->movieBgmId = owner->store->getIntegerForKey(StoreKeys::PlayBgmId, 0);
-        });
-    }
+    Tap::bind(eng::ui::Helper::find<eng::ui::Button>(panel, "btnClose"), SoundId::kClose,
+              [scene = scene_, weakRoot] {
+                  Dialogs::dismiss(weakRoot.get());
+                  scene.resumePlayTick();
+              });
+    Tap::bind(eng::ui::Helper::find<eng::ui::Button>(panel, "btnShare"), SoundId::kButton,
+              [scene = scene_, weakRoot, bgm = &movieBgmId_] {
+                  Dialogs::dismiss(weakRoot.get());
+                  Ads::AdManager::showVideo();
+                  *bgm = scene.progress.number(StoreKeys::PlayBgmId);
+              });
 
     const eng::Size size = panel->getContentSize();
-    auto text = Common::createWithFont(
-        eng::valueAtPath(layer.settings, "dialog/movie_text").asString(), Dialogs::kFont, 18);
+    auto text = FontLabel::create(scene_.text("dialog/movie_text"), Dialogs::kFont, 18);
     text->setMaxLineWidth(static_cast<float>(static_cast<unsigned>(size.width - 50)));
     text->setAlignment(eng::TextHAlignment::CENTER);
     text->setAnchorPoint(eng::Vec2(0.5f, 1));
     text->setPosition(eng::Vec2(size.width / 2, size.height / 2 - 50));
     panel->addChild(text);
 
-    Dialogs::fitToWindow(root.get());
-    layer.addChild(root, kZ);
-    root->setCascadeOpacityEnabled(true);
-    root->setOpacity(0);
-    root->runAction(eng::FadeIn::create(Dialogs::kFade));
+    dialogs_.presentOwn(root, kZ);
 }
 
-void MovieOffer::callMovieDialog(Common& layer) {
+void MovieOffer::callMovieDialog() {
     // The music from before the movie, one point, the notice.
-    Sounds::playBgm(layer.movieBgmId, true);
-    auto* store = layer.store;
-    StoreCounter::addOne(*store, StoreKeys::Point);
-    store->flush();
+    Sounds::playBgm(movieBgmId_, true);
+    scene_.progress.addPoint();
     ext::GoogleAnalytics::trackEvent("Show", "動画広告", "", 0);
     eng::NotificationCenter::getInstance()->postNotification("share_callback");
 }

@@ -1,29 +1,27 @@
 #include "game/scenes/NaviBar.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/audio/Sounds.h"
+#include "game/layout/Screen.h"
 #include "game/platform/BuildSettings.h"
 #include "game/platform/OpenUrl.h"
-#include "game/scenes/Common.h"
+#include "game/scenes/HowTo.h"
+#include "game/scenes/Navigator.h"
+#include "game/scenes/Tap.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 void NaviBar::bind(eng::ui::Button* button, const char* role, std::function<void()> action) {
     if (!button) {
         eng::log("NaviBar: no button for %s", role);
         return;
     }
-    button->addTouchEndedListener([action = std::move(action)](eng::ui::Widget*) {
-        Sounds::playSE(20);
-        action();
-    });
+    Tap::bind(button, SoundId::kButton, std::move(action));
 }
 
-void NaviBar::addTopBtnEvent() {
-    bind(layer_.topBtn.get(), "top", [this] { backToTop(); });
+void NaviBar::bindTop(eng::ui::Button* button) {
+    bind(button, "top", [this] { backToTop(); });
 }
 
 void NaviBar::backToTop() {
@@ -31,71 +29,59 @@ void NaviBar::backToTop() {
         case SceneId::StageSelect:
         case SceneId::Shop:
         case SceneId::Title:
-            layer_.replaceTop();
+            toTop_();
             break;
         case SceneId::Play:
         case SceneId::Detail:
-            layer_.createNoticeDialog(
-                eng::valueAtPath(layer_.settings, "dialog/back_top").asString(), "replace_top", "");
+            dialogs_.createNoticeDialog(scene_.text("dialog/back_top"), "replace_top", "");
             break;
         default:
             break;  // the top scene itself, or a change to it already under way
     }
 }
 
-void NaviBar::addStageBtnEvent() {
-    bind(layer_.stageBtn.get(), "stage select",
-         [] { Common::changeScene(SceneId::StageSelect, "stage_select"); });
+void NaviBar::bindStageSelect(eng::ui::Button* button) {
+    bind(button, "stage select", [] { Navigator::go(Destination::stageSelect()); });
 }
 
-void NaviBar::addTwitterBtnEvent() {
-    bind(layer_.twitterBtn.get(), "Twitter", [this] { layer_.createShareDialog(0); });
+void NaviBar::bindShare(eng::ui::Button* button, int kind) {
+    static const char* const kRoles[] = {"Twitter", "Facebook", "LINE"};
+    bind(button, kind >= 0 && kind <= 2 ? kRoles[kind] : "share",
+         [this, kind] { sharing_.createShareDialog(kind); });
 }
 
-void NaviBar::addFacebookBtnEvent() {
-    bind(layer_.facebookBtn.get(), "Facebook", [this] { layer_.createShareDialog(1); });
+void NaviBar::bindReview(eng::ui::Button* button) {
+    bind(button, "review", [this] { sharing_.createReviewDialog(); });
 }
 
-void NaviBar::addLineBtnEvent() {
-    bind(layer_.lineBtn.get(), "LINE", [this] { layer_.createShareDialog(2); });
-}
-
-void NaviBar::addReviewBtnEvent() {
-    bind(layer_.reviewBtn.get(), "review", [this] { layer_.createReviewDialog(); });
-}
-
-void NaviBar::addBdBtnEvent() {
-    bind(layer_.bdBtn.get(), "other apps",
+void NaviBar::bindOtherApps(eng::ui::Button* button) {
+    bind(button, "other apps",
          [] { OpenUrl::show(BuildSettings::get().text("url.developer_page")); });
 }
 
-void NaviBar::addHowToBtnEvent() {
-    bind(layer_.howToBtn.get(), "how to play", [this] { layer_.showHowTo(); });
+void NaviBar::bindHowTo(eng::ui::Button* button) {
+    bind(button, "how to play", [this] { HowTo::show(dialogs_); });
 }
 
-void NaviBar::createNaviBar() {
+void NaviBar::createNaviBar(int origin) {
     auto bar = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/NaviBar.json");
     naviBar_ = bar;
-    layer_.naviBar = bar;
-    layer_.topBtn = eng::ui::Helper::find<eng::ui::Button>(bar.get(), "btnTop");
-    addTopBtnEvent();
-    layer_.twitterBtn = eng::ui::Helper::find<eng::ui::Button>(bar.get(), "btnTwitter");
-    addTwitterBtnEvent();
-    layer_.facebookBtn = eng::ui::Helper::find<eng::ui::Button>(bar.get(), "btnFacebook");
-    addFacebookBtnEvent();
-    layer_.lineBtn = eng::ui::Helper::find<eng::ui::Button>(bar.get(), "btnLine");
-    addLineBtnEvent();
-    layer_.stageBtn = eng::ui::Helper::find<eng::ui::Button>(bar.get(), "btnStageSelect");
-    addStageBtnEvent();
+    auto button = [&bar](const char* name) {
+        return eng::ui::Helper::find<eng::ui::Button>(bar.get(), name);
+    };
+    bindTop(button("btnTop"));
+    bindShare(button("btnTwitter"), 0);
+    bindShare(button("btnFacebook"), 1);
+    bindShare(button("btnLine"), 2);
+    eng::ui::Button* stage = button("btnStageSelect");
+    bindStageSelect(stage);
 
     bar->setAnchorPoint(eng::Vec2(0, 1));
-    bar->setPositionY(Common::winSize().height - 40);
-    layer_.addChild(bar, kZ);
+    bar->setPositionY(Screen::winSize().height - 40);
+    scene_.layer.addChild(bar, kZ);
     // A stage started with the top scene's continue has no board to go back to.
-    if (GameManager::getInstance()->startOrigin == 0) {
-        if (auto stage = layer_.stageBtn.lock()) {
-            stage->setVisible(false);
-        }
+    if (origin == 0 && stage) {
+        stage->setVisible(false);
     }
 }
 

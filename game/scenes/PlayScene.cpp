@@ -11,16 +11,16 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/StageText.h"
 #include "game/scenes/StartCountdown.h"
+#include "game/scenes/Tap.h"
 #include "game/scenes/TapCue.h"
 #include "game/scenes/TimeGauge.h"
+#include "game/state/GameManager.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -29,27 +29,25 @@ constexpr int kPromptFadeTag = 1;
 
 }  // namespace
 
-eng::ScenePtr PlayScene::createScene() {
-    // Before the base's construction, which reports the stage's screen to analytics.
-    checkStage();
-    return Common::createScene<PlayScene>("play");
+// ---- build: the layer and what it shows ----
+
+eng::ScenePtr PlayScene::createScene(const Args& args) {
+    return Common::createScene<PlayScene>("play", Args{checkStage(args.stage), args.origin});
 }
 
-void PlayScene::checkStage() {
-    GameManager* game = GameManager::getInstance();
-    if (game->stage < 1 || game->stage > kStages) {
-        eng::log("PlayScene: stage %d is not a stage of the game; playing stage 1", game->stage);
-        game->stage = 1;
+int PlayScene::checkStage(int stage) {
+    if (stage < 1 || stage > kStages) {
+        eng::log("PlayScene: stage %d is not a stage of the game; playing stage 1", stage);
+        return 1;
     }
+    return stage;
 }
 
-PlayScene::PlayScene() {
+PlayScene::PlayScene(const Args& args) : args_(args) {
     // The loading scene adds these at start; a play built straight away (a tester's start)
     // needs them too for the result view's detail picture. Only the first add reads a file.
     addAnswerSheets();
-    checkStage();
-    const int stage = GameManager::getInstance()->stage;
-    stageInfo = eng::valueAtPath(settings, "stage/" + std::to_string(stage)).asValueMap();
+    stageInfo = eng::valueAtPath(settings, "stage/" + std::to_string(stage())).asValueMap();
     answerTime = eng::valueAtPath(settings, "stage/answer_time").asInt();
     observe("notice_replay", [this] { replay(); });
     observe("call_game_start", [this] { callGameStartCountDown(); });
@@ -61,10 +59,10 @@ PlayScene::~PlayScene() {
 
 bool PlayScene::init() {
     // The bar is there from the start, out of sight until the countdown is over.
-    createNaviBar();
+    createNaviBar(args_.origin);
     hideNaviBar();
     createLayout();
-    if (store->getBoolForKey(StoreKeys::Tutorial01End, false)) {
+    if (progress.flag(StoreKeys::Tutorial01End)) {
         gameStartCountDown(false);
     } else {
         // Its end posts "call_game_start".
@@ -85,11 +83,10 @@ void PlayScene::createLayout() {
 
     // From the board the stage's detail is one tap away once the stage is cleared; from the
     // top scene's continue both buttons stay as laid out.
-    if (GameManager::getInstance()->startOrigin == 1) {
+    if (args_.origin == 1) {
         if (auto detail = detailBtn.lock()) {
             detail->setVisible(true);
-            const bool cleared = store->getBoolForKey(
-                StoreKeys::stageClear(GameManager::getInstance()->stage), false);
+            const bool cleared = progress.isCleared(stage());
             detail->setBright(cleared);
             detail->setEnabled(cleared);
         }
@@ -97,19 +94,20 @@ void PlayScene::createLayout() {
             replayButton->setPositionX(replayButton->getPositionX() - 125);
         }
     }
-    // The prompt and the buttons under the photograph stay on a very short window, under the
-    // mat the photograph lies on.
+    // The prompt, the buttons and the photo's number under the photograph stay on a very short
+    // window, under the mat the photograph lies on.
     if (auto* mat = eng::ui::Helper::find<eng::Node>(root.get(), "imgMat")) {
-        fitBlockAboveBottom(root.get(), {"imgOwakari", "btnReplay", "btnDetail", kPhotoNumberName},
-                            mat->convertToWorldSpace(eng::Vec2(0, 0)).y);
+        Screen::fitBlockAboveBottom(root.get(),
+                                    {"imgOwakari", "btnReplay", "btnDetail", kPhotoNumberName},
+                                    mat->convertToWorldSpace(eng::Vec2(0, 0)).y);
     }
 }
 
 void PlayScene::addPhotoNumber(eng::ui::Widget& root) {
     // Under the buttons: which photo of the board this is.
     const std::string text = eng::valueAtPath(settings, "dialog/play_photo").asString();
-    auto label = createWithFont(StageText::format(text, GameManager::getInstance()->stage),
-                                "fonts/a-otf_kyoukasho_ica_pro_m.fnt", 26);
+    auto label =
+        createWithFont(StageText::format(text, stage()), "fonts/a-otf_kyoukasho_ica_pro_m.fnt", 26);
     label->setColor(eng::Color3B(140, 115, 95));
     label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     label->setPosition(eng::Vec2(root.getContentSize().width / 2, kPhotoNumberY));
@@ -117,21 +115,20 @@ void PlayScene::addPhotoNumber(eng::ui::Widget& root) {
     root.addChild(label);
 }
 
+// ---- bind: once the entry fade is over ----
+
 void PlayScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     if (auto detail = detailBtn.lock()) {
-        detail->addTouchEndedListener([](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            changeScene(SceneId::Detail, "detail");
-        });
+        Tap::bind(detail.get(), SoundId::kButton,
+                  [this] { Navigator::go(Destination::detail(stage(), args_.origin)); });
     }
     if (auto replayButton = replayBtn.lock()) {
-        replayButton->addTouchEndedListener([this](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            replay();
-        });
+        Tap::bind(replayButton.get(), SoundId::kButton, [this] { replay(); });
     }
 }
+
+// ---- react: what the player and the timers set off ----
 
 void PlayScene::callGameStartCountDown() {
     gameStartCountDown(false);
@@ -142,7 +139,7 @@ void PlayScene::gameStartCountDown(bool replay) {
     auto shield = eng::ui::Layout::create();
     shield->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
     shield->setBackGroundColorOpacity(0);
-    shield->setContentSize(winSize());
+    shield->setContentSize(Screen::winSize());
     shield->setTouchEnabled(true);
     addChild(shield, kShieldZ, kShieldTag);
     hideNaviBar();
@@ -181,7 +178,7 @@ void PlayScene::gameStartCountDown(bool replay) {
 
 void PlayScene::createAha() {
     auto parts = AhaPicture::create(
-        *this, GameManager::getInstance()->stage, [this](int cell) { onCellTapped(cell); },
+        *this, stage(), [this](int cell) { onCellTapped(cell); },
         [this](eng::Vec2 world) {
             lastPress = world;
             if (timeGauge) {
@@ -199,18 +196,18 @@ void PlayScene::createTimeGauge() {
              TimeGauge::kFirstTick, kPlayTick);
 
     // The first tutorial that applies holds the tick; its end starts it again.
-    const int stage = GameManager::getInstance()->stage;
-    const bool fromBoard = GameManager::getInstance()->startOrigin == 1;
-    const bool tutorialsDone = store->getBoolForKey(StoreKeys::TutorialEnd, false);
-    const bool cleared = store->getBoolForKey(StoreKeys::stageClear(stage), false);
+    const int stage = this->stage();
+    const bool fromBoard = args_.origin == 1;
+    const bool tutorialsDone = progress.flag(StoreKeys::TutorialEnd);
+    const bool cleared = progress.flag(StoreKeys::stageClear(stage));
     int commentary = 0;
-    if (!store->getBoolForKey(StoreKeys::Tutorial02End, false)) {
+    if (!progress.flag(StoreKeys::Tutorial02End)) {
         commentary = 2;
     } else if (fromBoard && tutorialsDone && !cleared &&
-               !store->getBoolForKey(StoreKeys::TutorialStage02End, false)) {
+               !progress.flag(StoreKeys::TutorialStage02End)) {
         commentary = 7;
     } else if (fromBoard && tutorialsDone && cleared &&
-               !store->getBoolForKey(StoreKeys::TutorialStage03End, false)) {
+               !progress.flag(StoreKeys::TutorialStage03End)) {
         commentary = 8;
     }
     if (commentary != 0) {
@@ -261,7 +258,7 @@ void PlayScene::changeComplete() {
     if (auto replayButton = replayBtn.lock()) {
         replayButton->setEnabled(true);
     }
-    if (!store->getBoolForKey(StoreKeys::Tutorial03End, false)) {
+    if (!progress.flag(StoreKeys::Tutorial03End)) {
         stopTimer(kPlayTick);
         startCommentary(3);
     }
@@ -272,7 +269,7 @@ void PlayScene::timeOut() {
     if (auto o = overlay.lock()) {
         o->setOpacity(255);
     }
-    createResultView(false);
+    createResultView(false, {stage(), args_.origin});
 }
 
 void PlayScene::onCellTapped(int cell) {
@@ -282,7 +279,7 @@ void PlayScene::onCellTapped(int cell) {
         return;
     }
     eng::log("Frame:%d", cell);
-    Sounds::playSE(20);
+    Sounds::playSE(SoundId::kButton);
     stopPlay();
     if (auto o = overlay.lock()) {
         o->setOpacity(255);
@@ -291,7 +288,7 @@ void PlayScene::onCellTapped(int cell) {
     if (!found) {
         TapCue::miss(*this, lastPress);  // not here: seen at the spot before the verdict
     }
-    createResultView(found);
+    createResultView(found, {stage(), args_.origin});
 }
 
 void PlayScene::stopPlay() {
@@ -338,37 +335,15 @@ bool PlayScene::answerCheck(int cell) {
         }
     }
     eng::log("success");
-    const int stage = GameManager::getInstance()->stage;
-    store->setBoolForKey(StoreKeys::stageClear(stage), true);
-
-    // Four clears of a line open the next one; the last line opens nothing. The clear and the
-    // line it opens are saved in one flush.
-    const int line = (stage + 4) / 5;
-    bool opened = false;
-    if (line < 5) {
-        const std::string key = StoreKeys::stageReleaseLine(line);
-        if (store->getBoolForKey(key, false)) {
-            eng::log("解放済み");
-        } else if (releaseLineCheck(line)) {
-            store->setBoolForKey(key, true);
-            opened = true;
-        }
-    }
-    store->flush();
-    if (opened) {
+    const int opened = progress.saveClear(stage());
+    if (opened >= 0) {
         char label[16];
-        std::snprintf(label, sizeof label, "扉%d", line);
+        std::snprintf(label, sizeof label, "扉%d", opened);
         ext::GoogleAnalytics::trackEvent("開放", "通常開放", label, 0);
     }
     return true;
 }
 
 bool PlayScene::releaseLineCheck(int line) {
-    int cleared = 0;
-    for (int stage = 5 * (line - 1) + 1; stage <= 5 * line; ++stage) {
-        if (store->getBoolForKey(StoreKeys::stageClear(stage), false)) {
-            ++cleared;
-        }
-    }
-    return cleared >= 4;
+    return progress.clearsIn(line - 1) >= Progress::kClearsToOpenNext;
 }

@@ -8,6 +8,7 @@
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "game/scenes/Common.h"
 
@@ -21,12 +22,19 @@ public:
     static constexpr const char* kPhotoNumberName = "photoNumber";
     static constexpr float kPhotoNumberY = 165;
 
-    static eng::ScenePtr createScene();
-    // Makes GameManager's stage one the game has: a number outside 1..25 (a damaged
-    // "last_play_stage", say) plays stage 1, with one log line.
-    static void checkStage();
+    // What a play is built with: the stage, and where it was started from (1 the stage board,
+    // 0 the top scene's continue).
+    struct Args {
+        int stage = 1;
+        int origin = 1;
+    };
 
-    PlayScene();
+    static eng::ScenePtr createScene(const Args& args);
+    // A stage the game has: a number outside 1..25 (a damaged "last_play_stage", say) plays
+    // stage 1, with one log line.
+    static int checkStage(int stage);
+
+    explicit PlayScene(const Args& args);
     ~PlayScene() override;
     bool init();
     void onEnterTransitionDidFinish() override;
@@ -46,7 +54,7 @@ public:
     // The picture, its overlay and the answer grid.
     void createAha();
     // True when `cell` is one of the stage's answer cells; a success is saved, with the line it
-    // opens.
+    // opens (Progress::saveClear).
     bool answerCheck(int cell);
     // At least four stages of line `line` (1..4, stages 5 line - 4 .. 5 line) cleared.
     bool releaseLineCheck(int line);
@@ -57,7 +65,10 @@ public:
     eng::ProgressTimer* getTimeGauge() const { return timeGauge.get(); }
     eng::Sprite* getOverlay() const { return overlay.get(); }
 
+    int stage() const { return args_.stage; }
+
 protected:
+    Args args_;
     eng::ValueMap stageInfo;
     int answerTime = 0;
     float overlayOpacity = 0;
@@ -65,6 +76,7 @@ protected:
     eng::Weak<eng::Sprite> overlay;
     eng::Weak<eng::ProgressTimer> timeGauge;
     eng::Weak<eng::ui::Widget> startPanel;
+    eng::Weak<eng::ui::Button> replayBtn, detailBtn;
     // Where the finger went down last on the grid (world space).
     eng::Vec2 lastPress;
 

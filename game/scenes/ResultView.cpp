@@ -14,28 +14,18 @@
 #include "engine/ui/LayoutReader.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/Orvex.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
+#include "game/layout/Screen.h"
 #include "game/platform/GoogleAnalytics.h"
-#include "game/scenes/Common.h"
-#include "game/scenes/MovieOffer.h"
+#include "game/scenes/Navigator.h"
+#include "game/scenes/Tap.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
 template <class T>
 T* find(eng::Node* root, const char* name) {
     return eng::ui::Helper::find<T>(root, name);
-}
-
-void onTap(eng::ui::Button* button, std::function<void()> action) {
-    if (button) {
-        button->addTouchEndedListener([action = std::move(action)](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            action();
-        });
-    }
 }
 
 void setShown(eng::Node* node) {
@@ -64,11 +54,11 @@ int chanceOf(const char* key, int fallback) {
 
 }  // namespace
 
-void ResultView::create(Common& layer, bool success) {
+void ResultView::create(const SceneContext& scene, const Ways& ways, Play play, bool success) {
     Sounds::stopBgm();
-    const int stage = GameManager::getInstance()->stage;
+    const int stage = play.stage;
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Result.json");
-    bindButtons(layer, *root);
+    bindButtons(scene, ways, play, *root);
 
     eng::Node* image = nullptr;
     if (success) {
@@ -89,74 +79,74 @@ void ResultView::create(Common& layer, bool success) {
         const eng::Size size = root->getContentSize();
         picture->setPosition(eng::Vec2(size.width / 2, size.height - 170));
         root->addChild(picture);
-        Sounds::playSE(26);
-        if (!layer.store->getBoolForKey(StoreKeys::Tutorial05End, false)) {
-            layer.startCommentary(5);
+        Sounds::playSE(SoundId::kSolved);
+        if (!scene.progress.flag(StoreKeys::Tutorial05End)) {
+            ways.scenario.startCommentary(5);
         }
     } else {
         image = find<eng::ui::Widget>(root.get(), "imgResult02");
         setShown(find<eng::ui::Button>(root.get(), "btnReplay"));
-        Sounds::playSE(27);
-        if (!layer.store->getBoolForKey(StoreKeys::Tutorial04End, false)) {
-            layer.startCommentary(4);
+        Sounds::playSE(SoundId::kMissed);
+        if (!scene.progress.flag(StoreKeys::Tutorial04End)) {
+            ways.scenario.startCommentary(4);
         }
     }
     reportPlay(stage, success);
     setShown(image);
 
     // The panel sits on the window's bottom edge.
-    root->setPositionY(root->getPositionY() - (1136 - Common::winSize().height));
-    Common::fillBelow(root.get());  // the dim covers a tall window whole
-    layer.addChild(root, kZ, kTag);
+    root->setPositionY(root->getPositionY() - (1136 - Screen::winSize().height));
+    Screen::fillBelow(root.get());  // the dim covers a tall window whole
+    scene.layer.addChild(root, kZ, kTag);
     root->setCascadeOpacityEnabled(true);
     root->setOpacity(0);
     root->runAction(eng::FadeIn::create(kFade));
 
-    decideAds(layer);
+    decideAds(scene, ways);
 }
 
-void ResultView::bindButtons(Common& layer, eng::ui::Widget& root) {
-    Common* owner = &layer;
-    onTap(find<eng::ui::Button>(&root, "btnNext"), [] {
-        GameManager* game = GameManager::getInstance();
-        game->stage = nextStage(game->stage);
-        auto* store = eng::Store::getInstance();
-        store->setIntegerForKey(StoreKeys::LastPlayStage, game->stage);
-        store->flush();
-        Common::changeScene(SceneId::Play, "play");
+void ResultView::bindButtons(const SceneContext& scene, const Ways& ways, Play play,
+                             eng::ui::Widget& root) {
+    Tap::bind(find<eng::ui::Button>(&root, "btnNext"), SoundId::kButton, [scene, play] {
+        const int next = nextStage(play.stage);
+        scene.progress.saveLastPlayStage(next);
+        Navigator::go(Destination::play(next, play.origin));
     });
-    onTap(find<eng::ui::Button>(&root, "btnReplay"), [owner] {
-        owner->stopActionByTag(MovieOffer::kPendingTag);  // no offer over the next countdown
-        owner->removeChildByTag(kTag, true);
+    eng::Node* layer = &scene.layer;
+    Tap::bind(find<eng::ui::Button>(&root, "btnReplay"), SoundId::kButton, [layer] {
+        layer->stopActionByTag(MovieOffer::kPendingTag);  // no offer over the next countdown
+        layer->removeChildByTag(kTag, true);
         eng::NotificationCenter::getInstance()->postNotification("notice_replay");
     });
-    onTap(find<eng::ui::Button>(&root, "btnTop"), [owner] { owner->replaceTop(); });
+    Tap::bind(find<eng::ui::Button>(&root, "btnTop"), SoundId::kButton, ways.toTop);
 
     auto* share = find<eng::ui::Widget>(&root, "layoutShare");
-    onTap(find<eng::ui::Button>(share, "btnTwitter"), [owner] { owner->createShareDialog(0); });
-    onTap(find<eng::ui::Button>(share, "btnFacebook"), [owner] { owner->createShareDialog(1); });
-    onTap(find<eng::ui::Button>(share, "btnLine"), [owner] { owner->createShareDialog(2); });
+    Sharing* sharing = &ways.sharing;
+    const char* const kShares[] = {"btnTwitter", "btnFacebook", "btnLine"};
+    for (int kind = 0; kind < 3; ++kind) {
+        Tap::bind(find<eng::ui::Button>(share, kShares[kind]), SoundId::kButton,
+                  [sharing, kind] { sharing->createShareDialog(kind); });
+    }
 }
 
 int ResultView::nextStage(int stage) {
     return stage == 25 ? 1 : stage + 1;
 }
 
-void ResultView::decideAds(Common& layer) {
+void ResultView::decideAds(const SceneContext& scene, const Ways& ways) {
     // Never before the tutorials are over, nor in a release that has its ads switched off.
-    auto allowed = [&layer] {
-        return layer.store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
-               Orvex::getReleaseStatus() != 1;
+    auto allowed = [&scene] {
+        return scene.progress.flag(StoreKeys::TutorialEnd) && Orvex::getReleaseStatus() != 1;
     };
     const int interstitialRoll = rollPercent();
     if (allowed() && interstitialRoll <= chanceOf(kInterstitialKey, kInterstitialDefault)) {
-        layer.showInterstitial();
+        ways.movies.showInterstitial();
     }
     if (allowed()) {
         const int offerRoll = rollPercent();
         if (offerRoll <= chanceOf(kMovieOfferKey, kMovieOfferDefault) &&
             Ads::AdManager::canShowVideo()) {
-            layer.createMovieDialog(kMovieOfferDelay);
+            ways.movies.createMovieDialog(kMovieOfferDelay);
         }
     }
 }

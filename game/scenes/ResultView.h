@@ -4,9 +4,13 @@
 // may follow a play.
 #pragma once
 
-#include "engine/ui/Widget.h"
+#include <functional>
 
-class Common;
+#include "engine/ui/Widget.h"
+#include "game/scenes/MovieOffer.h"
+#include "game/scenes/SceneContext.h"
+#include "game/scenes/Sharing.h"
+#include "game/story/ScenarioPlayer.h"
 
 class ResultView {
 public:
@@ -21,12 +25,26 @@ public:
     // The offer comes once the verdict has been seen, not over it.
     static constexpr float kMovieOfferDelay = 1.5f;
 
-    // Builds the view on `layer` (the play scene), fades it in and makes the ad decisions.
-    static void create(Common& layer, bool success);
+    // What the view starts and leads to.
+    struct Ways {
+        ScenarioPlayer& scenario;
+        Sharing& sharing;
+        MovieOffer& movies;
+        std::function<void()> toTop;
+    };
+    // The play the verdict is on.
+    struct Play {
+        int stage;
+        int origin;
+    };
+
+    // Builds the view on the play scene's layer, fades it in and makes the ad decisions.
+    static void create(const SceneContext& scene, const Ways& ways, Play play, bool success);
     // The stage the next button plays: the one after `stage`, 25 wrapping to 1.
     static int nextStage(int stage);
 
 private:
-    static void bindButtons(Common& layer, eng::ui::Widget& root);
-    static void decideAds(Common& layer);
+    static void bindButtons(const SceneContext& scene, const Ways& ways, Play play,
+                            eng::ui::Widget& root);
+    static void decideAds(const SceneContext& scene, const Ways& ways);
 };

@@ -6,58 +6,24 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Actions.h"
-#include "engine/store/Store.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/ads/Orvex.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreCounter.h"
-#include "game/app/StoreKeys.h"
-#include "game/audio/Sounds.h"
 #include "game/platform/AppShare.h"
 #include "game/platform/BuildSettings.h"
 #include "game/platform/OpenUrl.h"
-#include "game/scenes/Common.h"
-#include "game/scenes/Dialogs.h"
 #include "game/scenes/StageText.h"
+#include "game/scenes/Tap.h"
+#include "game/state/GameManager.h"
+#include "game/state/Progress.h"
+#include "game/state/SceneId.h"
+#include "game/state/StoreKeys.h"
+#include "game/story/FontLabel.h"
 
 namespace {
 
 const char* const kBlackFont = "fonts/a-otf_kyoukasho_ica_pro_m_black_shadow.fnt";
 const char* const kRedFont = "fonts/a-otf_kyoukasho_ica_pro_m_red_shadow.fnt";
-
-std::string setting(Common& layer, const std::string& path) {
-    return eng::valueAtPath(layer.settings, path).asString();
-}
-
-// The close button of the share and review dialogs: the dialog fades away, the gauge runs on.
-void bindClose(Common& layer, eng::ui::Widget* panel, const eng::ui::WidgetPtr& root) {
-    auto* close = eng::ui::Helper::find<eng::ui::Button>(panel, "btnClose");
-    if (!close) {
-        return;
-    }
-    Common* owner = &layer;
-    eng::Weak<eng::ui::Widget> weakRoot(root);
-    close->addTouchEndedListener([owner, weakRoot](eng::ui::Widget*) {
-        Sounds::playSE(21);
-        if (auto r = weakRoot.lock()) {
-            r->runAction(eng::Sequence::create(eng::FadeOut::create(Dialogs::kFade),
-                                               eng::RemoveSelf::create(true)));
-        }
-        owner->resumePlayTick();
-    });
-}
-
-// Vertical fit, added above the scene, faded in.
-void present(Common& layer, const eng::ui::WidgetPtr& root) {
-    Dialogs::fitToWindow(root.get());
-    layer.addChild(root, Sharing::kZ);
-    root->setCascadeOpacityEnabled(true);
-    root->setOpacity(0);
-    root->runAction(
-        eng::Sequence::create(eng::FadeIn::create(Dialogs::kFade), eng::CallFunc::create([] {})));
-}
 
 }  // namespace
 
@@ -91,32 +57,39 @@ std::string Sharing::picturePath(int stage) {
     return path;
 }
 
-void Sharing::createShareDialog(Common& layer, int kind) {
-    layer.pausePlayTick();
+void Sharing::bindClose(eng::ui::Widget* panel, const eng::ui::WidgetPtr& root) {
+    eng::Weak<eng::ui::Widget> weakRoot(root);
+    Tap::bind(eng::ui::Helper::find<eng::ui::Button>(panel, "btnClose"), SoundId::kClose,
+              [scene = scene_, weakRoot] {
+                  Dialogs::dismiss(weakRoot.get());
+                  scene.resumePlayTick();
+              });
+}
+
+void Sharing::createShareDialog(int kind) {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/DialogShare.json");
     auto* panel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgDialog");
     if (!panel) {
         return;
     }
+    // Checked first: a dialog that cannot show must not leave the gauge stopped.
+    scene_.pausePlayTick();
     panel->setCascadeOpacityEnabled(true);
-    if (auto* share = eng::ui::Helper::find<eng::ui::Button>(panel, "btnShare")) {
-        Common* owner = &layer;
-        share->addTouchEndedListener([owner, kind](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            static const char* const kTexts[] = {"share/twitter_text_android",
-                                                 "share/facebook_text_android",
-                                                 "share/line_text_android"};
-            if (kind < 0 || kind > 2) {
-                return;
-            }
-            ext::AppShare::showShareDialog(setting(*owner, kTexts[kind]), kind,
-                                           picturePath(GameManager::getInstance()->stage));
-        });
-    }
-    bindClose(layer, panel, root);
+    Tap::bind(eng::ui::Helper::find<eng::ui::Button>(panel, "btnShare"), SoundId::kButton,
+              [scene = scene_, kind] {
+                  static const char* const kTexts[] = {"share/twitter_text_android",
+                                                       "share/facebook_text_android",
+                                                       "share/line_text_android"};
+                  if (kind < 0 || kind > 2) {
+                      return;
+                  }
+                  ext::AppShare::showShareDialog(scene.text(kTexts[kind]), kind,
+                                                 picturePath(GameManager::getInstance()->stage));
+              });
+    bindClose(panel, root);
 
     const eng::Size size = panel->getContentSize();
-    auto head = Common::createWithFont(setting(layer, "dialog/share_head_text"), kBlackFont, 21);
+    auto head = FontLabel::create(scene_.text("dialog/share_head_text"), kBlackFont, 21);
     head->setMaxLineWidth(size.width - 50);
     head->setAlignment(eng::TextHAlignment::CENTER);
     head->setColor(eng::Color3B(255, 255, 255));
@@ -125,12 +98,12 @@ void Sharing::createShareDialog(Common& layer, int kind) {
     panel->addChild(head);
 
     auto* game = GameManager::getInstance();
-    const bool rewardOpen = !layer.store->getBoolForKey(StoreKeys::snsShared(game->stage), false) &&
+    const bool rewardOpen = !scene_.progress.flag(StoreKeys::snsShared(game->stage)) &&
                             game->sceneId != SceneId::Top && game->sceneId != SceneId::Title &&
                             game->stage != 0;
     if (rewardOpen) {
-        auto hint = Common::createWithFont(
-            StageText::format(setting(layer, "dialog/share_foot_text"), game->stage), kRedFont, 18);
+        auto hint = FontLabel::create(
+            StageText::format(scene_.text("dialog/share_foot_text"), game->stage), kRedFont, 18);
         hint->setMaxLineWidth(size.width - 50);
         hint->setAlignment(eng::TextHAlignment::CENTER);
         hint->setAnchorPoint(eng::Vec2(0.5f, 1));
@@ -138,39 +111,31 @@ void Sharing::createShareDialog(Common& layer, int kind) {
         hint->setName("share_hint");
         panel->addChild(hint);
     }
-    present(layer, root);
+    dialogs_.presentOwn(root, kZ);
 }
 
-void Sharing::createReviewDialog(Common& layer) {
-    layer.pausePlayTick();
+void Sharing::createReviewDialog() {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/DialogReview.json");
     auto* panel = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "imgDialog");
     if (!panel) {
         return;
     }
+    scene_.pausePlayTick();
     panel->setCascadeOpacityEnabled(true);
-    if (auto* store = eng::ui::Helper::find<eng::ui::Button>(panel, "btnShare")) {
-        Common* owner = &layer;
-        store->addTouchEndedListener([owner](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            const std::string url =
-                Sharing::storeUrl(BuildSettings::get().text("url.store_template"),
-                                  setting(*owner, "app/PACKAGE_NAME"));
-            OpenUrl::show(url);
-            owner->createModalDialog(setting(*owner, "dialog/review_return"));
-            auto* s = owner->store;
-            if (!s->getBoolForKey(StoreKeys::GetReviewItem, false)) {
-                s->setBoolForKey(StoreKeys::GetReviewItem, true);
-                StoreCounter::addOne(*s, StoreKeys::Point);
-                s->flush();
-            }
-        });
-    }
-    bindClose(layer, panel, root);
+    Tap::bind(eng::ui::Helper::find<eng::ui::Button>(panel, "btnShare"), SoundId::kButton,
+              [scene = scene_, dialogs = &dialogs_] {
+                  const std::string url =
+                      Sharing::storeUrl(BuildSettings::get().text("url.store_template"),
+                                        scene.text("app/PACKAGE_NAME"));
+                  OpenUrl::show(url);
+                  dialogs->createModalDialog(scene.text("dialog/review_return"));
+                  scene.progress.rewardReview();
+              });
+    bindClose(panel, root);
 
     if (Orvex::getReleaseStatus() != 1) {
         const eng::Size size = panel->getContentSize();
-        auto text = Common::createWithFont(setting(layer, "dialog/review_text"), kRedFont, 16);
+        auto text = FontLabel::create(scene_.text("dialog/review_text"), kRedFont, 16);
         text->setMaxLineWidth(size.width - 50);
         text->setAlignment(eng::TextHAlignment::LEFT);
         text->setAnchorPoint(eng::Vec2(0, 1));
@@ -178,17 +143,17 @@ void Sharing::createReviewDialog(Common& layer) {
         text->setName("review_text");
         panel->addChild(text);
     }
-    present(layer, root);
+    dialogs_.presentOwn(root, kZ);
 }
 
-void Sharing::withdrawPaidHint(Common& layer) {
+void Sharing::withdrawPaidHint() {
     const int stage = GameManager::getInstance()->stage;
-    if (!layer.store->getBoolForKey(StoreKeys::snsShared(stage), false)) {
+    if (!scene_.progress.flag(StoreKeys::snsShared(stage))) {
         return;
     }
     // The share dialog stays open over the share sheet; once the point is paid it offers it no
     // more.
-    for (const auto& child : layer.getChildren()) {
+    for (const auto& child : scene_.layer.getChildren()) {
         if (child->getName() != "DialogShare") {
             continue;
         }
@@ -200,27 +165,19 @@ void Sharing::withdrawPaidHint(Common& layer) {
     }
 }
 
-void Sharing::callCreateDialog(Common& layer) {
-    withdrawPaidHint(layer);
-    Common* owner = &layer;
-    layer.runAction(
-        eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([owner] {
-                                  owner->createModalDialog(setting(*owner, "dialog/share_return"));
-                              })));
+void Sharing::callCreateDialog() {
+    withdrawPaidHint();
+    scene_.layer.runAction(eng::Sequence::create(
+        eng::DelayTime::create(1.0f), eng::CallFunc::create([scene = scene_, dialogs = &dialogs_] {
+            dialogs->createModalDialog(scene.text("dialog/share_return"));
+        })));
 }
 
 void Sharing::postShareCallBack() {
     eng::log("share callback");
     const int stage = GameManager::getInstance()->stage;
-    auto* store = eng::Store::getInstance();
-    const std::string key = StoreKeys::snsShared(stage);
-    if (stage == 0 || store->getBoolForKey(key, false)) {
+    if (!Progress().rewardShare(stage)) {
         return;  // no second reward for a stage, and none without a current stage
     }
-    // The flag and its point are one group with one flush: a kill between two flushes would
-    // either lose the point or pay it twice.
-    store->setBoolForKey(key, true);
-    StoreCounter::addOne(*store, StoreKeys::Point);
-    store->flush();
     eng::NotificationCenter::getInstance()->postNotification("share_callback");
 }

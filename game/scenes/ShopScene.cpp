@@ -3,15 +3,14 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
-#include "engine/events/NotificationCenter.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
 #include "game/platform/GoogleAnalytics.h"
 #include "game/scenes/DigitRow.h"
 #include "game/scenes/StageText.h"
+#include "game/scenes/Tap.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -23,20 +22,21 @@ std::string doorName(int k) {
 
 }  // namespace
 
+// ---- build: the layer and what it shows ----
+
 eng::ScenePtr ShopScene::createScene() {
     return Common::createScene<ShopScene>("shop");
 }
 
 ShopScene::ShopScene() {
-    eng::NotificationCenter::getInstance()->addObserver(this, "key_purchase",
-                                                        [this] { purchaseKey(); });
+    observe("key_purchase", [this] { purchaseKey(); });
 }
 
 bool ShopScene::init() {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Shop.json");
     layoutRoot = root;
     positionFillDefference(root.get());
-    fitRowsToWindow(root.get(), {"btnKey", "btnKey01", "btnKey02", "btnKey03", "btnKey04"});
+    Screen::fitRowsToWindow(root.get(), {"btnKey", "btnKey01", "btnKey02", "btnKey03", "btnKey04"});
 
     pointPanel = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnKey");
     if (auto panel = pointPanel.lock()) {
@@ -53,13 +53,12 @@ bool ShopScene::init() {
 }
 
 void ShopScene::createDoors() {
-    GameManager::getInstance()->selectedDoor = 0;
     for (int k = 1; k <= kDoors; ++k) {
         eng::ui::Button* button = door(k);
         if (!button) {
             continue;
         }
-        if (store->getBoolForKey(StoreKeys::stageReleaseLine(k), false)) {
+        if (progress.isLineOpen(k)) {
             // Opened already, here or by clearing the line before: nothing left to buy.
             if (auto* mark = eng::ui::Helper::find<eng::ui::Widget>(button, "imgUseKey")) {
                 mark->setVisible(false);
@@ -71,7 +70,7 @@ void ShopScene::createDoors() {
         const eng::Size size = button->getContentSize();
         DigitRow::draw(button, "doa_", priceOf(k),
                        eng::Vec2(size.width - 75, size.height / 2 - 10));
-        button->addTouchEndedListener([this, k](eng::ui::Widget*) { onDoorTapped(k); });
+        Tap::bind(button, SoundId::kButton, [this, k] { onDoorTapped(k); });
     }
 }
 
@@ -98,23 +97,24 @@ int ShopScene::priceOf(int k) const {
     return price;
 }
 
+// ---- bind: once the entry fade is over ----
+
 void ShopScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     addTopBtnEvent();
-    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
-        !store->getBoolForKey(StoreKeys::TutorialKeystoreEnd, false)) {
+    if (progress.flag(StoreKeys::TutorialEnd) && !progress.flag(StoreKeys::TutorialKeystoreEnd)) {
         startCommentary(11);
     }
 }
 
+// ---- react: what the player and the timers set off ----
+
 void ShopScene::onDoorTapped(int k) {
-    Sounds::playSE(20);
     // The door is remembered until the answer, so yes acts on the door tapped last.
-    GameManager::getInstance()->selectedDoor = k;
+    selectedDoor_ = k;
     // The question names what the door costs and what the player has, as the store says now.
-    const std::string question =
-        StageText::format(eng::valueAtPath(settings, "dialog/use_key").asString(),
-                          {priceOf(k), store->getIntegerForKey(StoreKeys::Point, 0)});
+    const std::string question = StageText::format(
+        eng::valueAtPath(settings, "dialog/use_key").asString(), {priceOf(k), progress.points()});
     createNoticeDialog(question, "key_purchase", "");
 }
 
@@ -123,7 +123,7 @@ void ShopScene::purchaseKey() {
     if (auto* question = dialogs().dialogLayer()) {
         question->removeFromParentAndCleanup(true);
     }
-    const int k = GameManager::getInstance()->selectedDoor;
+    const int k = selectedDoor_;
     eng::ui::Button* button = k >= 1 && k <= kDoors ? door(k) : nullptr;
     if (!button) {
         eng::log("ShopScene: no door %d to open; nothing bought", k);
@@ -133,20 +133,15 @@ void ShopScene::purchaseKey() {
     if (price < 0) {
         return;  // a door without a price is not for sale
     }
-    const int points = store->getIntegerForKey(StoreKeys::Point, 0);
-    if (points < price) {
-        Sounds::playSE(21);
+    if (progress.points() < price) {
+        Sounds::playSE(SoundId::kClose);
         createDialog(StageText::format(eng::valueAtPath(settings, "dialog/key_shortage").asString(),
-                                       price - points));
+                                       price - progress.points()));
         return;
     }
-    Sounds::playSE(25);
+    Sounds::playSE(SoundId::kDoorOpened);
     createDialog(eng::valueAtPath(settings, "dialog/door_release").asString());
-    // The payment and the open line are one group with one flush: a kill between two flushes
-    // would take the points and leave the door shut.
-    store->setIntegerForKey(StoreKeys::Point, points - price);
-    store->setBoolForKey(StoreKeys::stageReleaseLine(k), true);
-    store->flush();
+    progress.buyLine(k, price);
 
     button->removeAllChildrenWithCleanup(true);  // the price and the use-a-key mark
     button->setBright(false);
@@ -162,7 +157,7 @@ void ShopScene::updatePointCount() {
     if (!panel) {
         return;
     }
-    const int points = store->getIntegerForKey(StoreKeys::Point, 0);
+    const int points = progress.points();
     panel->removeAllChildrenWithCleanup(true);
     eng::log("point:%d", points);
     const eng::Size size = panel->getContentSize();

@@ -24,6 +24,8 @@ public:
     eng::ui::Button* pointPanelButton() const { return pointPanel.get(); }
     // Door k (1..4), "btnKey0k" of the layout.
     eng::ui::Button* door(int k) const;
+    // The door tapped last, whose question is open (0 none): yes acts on it.
+    int selectedDoor() const { return selectedDoor_; }
 
 private:
     void createDoors();
@@ -33,4 +35,5 @@ private:
     int priceOf(int k) const;
 
     eng::Weak<eng::ui::Button> pointPanel;
+    int selectedDoor_ = 0;
 };

@@ -5,7 +5,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/StoreKeys.h"
 
 namespace {
 
@@ -60,14 +59,6 @@ eng::Vec2 StageCell::positionOf(int row, int column) {
     const double x = 45 + 115.25 * column;
     const double y = 900 - 115.25 * row;
     return eng::Vec2(static_cast<float>(x), static_cast<float>(y));
-}
-
-bool StageCell::isOpen(eng::Store& store, int stage) {
-    if (!store.getBoolForKey(StoreKeys::TutorialEnd, false)) {
-        return stage == 1;
-    }
-    const int line = (stage - 1) / 5;
-    return store.getBoolForKey(StoreKeys::stageReleaseLine(line), false);
 }
 
 eng::ui::WidgetPtr StageCell::create(int row, int column, bool open, bool cleared) {

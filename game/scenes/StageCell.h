@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
-#include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
+#include "game/state/Progress.h"
 
 class StageCell {
 public:
@@ -19,12 +19,9 @@ public:
     static constexpr const char* kStampName = "clearStamp";
 
     // Row i (line index, top to bottom) and column j hold stage 5 i + j + 1.
-    static int stageAt(int row, int column) { return 5 * row + column + 1; }
+    static int stageAt(int row, int column) { return Progress::stageAt(row, column); }
     // The cell's origin in the board's space.
     static eng::Vec2 positionOf(int row, int column);
-    // During the tutorials only stage 1 can be played; after them a whole line opens with its
-    // key. A cleared stage of a closed line stays locked.
-    static bool isOpen(eng::Store& store, int stage);
 
     // The cell of `stage` at `row`, `column`: digits and the not-cleared mark (or, cleared, the
     // cleared stamp) when it is open, the lock (and the button disabled) when it is not.

@@ -5,12 +5,12 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
-#include "game/audio/Sounds.h"
+#include "game/scenes/Navigator.h"
 #include "game/scenes/StageCell.h"
 #include "game/scenes/StageText.h"
+#include "game/scenes/Tap.h"
+#include "game/state/GameManager.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -26,6 +26,8 @@ const eng::Color3B kInk(84, 62, 46);
 constexpr int kNoticeZ = 30;
 
 }  // namespace
+
+// ---- build: the layer and what it shows ----
 
 eng::ScenePtr StageSelectScene::createScene() {
     return Common::createScene<StageSelectScene>("stage_select");
@@ -47,14 +49,13 @@ void StageSelectScene::createBoard() {
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 5; ++column) {
             const int stage = StageCell::stageAt(row, column);
-            const bool open = StageCell::isOpen(*store, stage);
-            const bool cleared = store->getBoolForKey(StoreKeys::stageClear(stage), false);
+            const bool open = progress.isOpen(stage);
+            const bool cleared = progress.isCleared(stage);
             auto cell = StageCell::create(row, column, open, cleared);
             if (auto* button = StageCell::buttonOf(cell.get())) {
                 // A locked stage's button is disabled and never reports a touch; a catcher
                 // behind it takes the tap and says why.
-                button->addTouchEndedListener(
-                    [this, stage](eng::ui::Widget*) { selectStage(stage); });
+                Tap::bind(button, SoundId::kButton, [this, stage] { selectStage(stage); });
                 if (!open) {
                     auto catcher = eng::ui::Layout::create();
                     catcher->setName("lockedStage");
@@ -62,8 +63,7 @@ void StageSelectScene::createBoard() {
                     catcher->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
                     catcher->setPosition(button->getPosition());
                     catcher->setTouchEnabled(true);
-                    catcher->addTouchEndedListener(
-                        [this](eng::ui::Widget*) { showLockedNotice(); });
+                    Tap::bind(catcher.get(), SoundId::kClose, [this] { showLockedNotice(); });
                     cell->addChild(catcher, -1);
                 }
             }
@@ -83,7 +83,7 @@ void StageSelectScene::centreBoardOnTallWindow(eng::Node* root) {
     }
     for (const auto& child : root->getChildren()) {
         const std::string& name = child->getName();
-        if (name == Common::kBackgroundName || name == "btnTop" || name == "imgHeader" ||
+        if (name == Screen::kBackgroundName || name == "btnTop" || name == "imgHeader" ||
             name == "fillBelow") {
             continue;
         }
@@ -92,12 +92,12 @@ void StageSelectScene::centreBoardOnTallWindow(eng::Node* root) {
 }
 
 float StageSelectScene::boardDrop() {
-    return tallDrop() / 2;
+    return Screen::tallDrop() / 2;
 }
 
 void StageSelectScene::createEndingMessage() {
     auto root = layoutRoot.lock();
-    if (!root || !store->getBoolForKey(StoreKeys::ShowEnding, false)) {
+    if (!root || !progress.flag(StoreKeys::ShowEnding)) {
         return;
     }
     const eng::Value& text = eng::valueAtPath(settings, "dialog/stage_select");
@@ -121,12 +121,12 @@ void StageSelectScene::createEndingMessage() {
 void StageSelectScene::createClearedCount() {
     auto root = layoutRoot.lock();
     // After the ending every photo is cleared and the thank-you stands in the count's place.
-    if (!root || store->getBoolForKey(StoreKeys::ShowEnding, false)) {
+    if (!root || progress.flag(StoreKeys::ShowEnding)) {
         return;
     }
     int cleared = 0;
-    for (int stage = 1; stage <= 25; ++stage) {
-        cleared += store->getBoolForKey(StoreKeys::stageClear(stage), false) ? 1 : 0;
+    for (int stage = 1; stage <= Progress::kStages; ++stage) {
+        cleared += progress.isCleared(stage) ? 1 : 0;
     }
     const std::string text = eng::valueAtPath(settings, "dialog/board_count").asString();
     auto label = createWithFont(StageText::format(text, cleared), kInkFont, 26);
@@ -138,11 +138,28 @@ void StageSelectScene::createClearedCount() {
     root->addChild(label);
 }
 
+// ---- bind: once the entry fade is over ----
+
+void StageSelectScene::onEnterTransitionDidFinish() {
+    Common::onEnterTransitionDidFinish();
+    addTopBtnEvent();
+    if (progress.flag(StoreKeys::TutorialEnd) && !progress.flag(StoreKeys::TutorialStage01End)) {
+        startCommentary(kBoardTutorial);
+    }
+}
+
+// ---- react: what the player and the timers set off ----
+
+void StageSelectScene::selectStage(int stage) {
+    eng::log("staeg:%d", stage);
+    progress.saveLastPlayStage(stage);
+    Navigator::go(Destination::play(stage, 1));
+}
+
 void StageSelectScene::showLockedNotice() {
-    Sounds::playSE(21);
     removeChildByName(kNoticeName, true);  // a second tap starts the notice again
-    const char* key = store->getBoolForKey(StoreKeys::TutorialEnd, false) ? "dialog/locked_photo"
-                                                                          : "dialog/locked_first";
+    const char* key =
+        progress.flag(StoreKeys::TutorialEnd) ? "dialog/locked_photo" : "dialog/locked_first";
     auto label = createWithFont(eng::valueAtPath(settings, key).asString(), kNoticeFont, 24);
     label->setAlignment(eng::TextHAlignment::CENTER);
     label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -156,7 +173,7 @@ void StageSelectScene::showLockedNotice() {
         eng::Size(text.width * label->getScaleX() + 48, text.height * label->getScaleY() + 32));
     notice->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     // Over the middle of the board, where the finger is.
-    const eng::Size win = winSize();
+    const eng::Size win = Screen::winSize();
     notice->setPosition(eng::Vec2(win.width / 2, win.height - 420));
     label->setPosition(
         eng::Vec2(notice->getContentSize().width / 2, notice->getContentSize().height / 2));
@@ -167,24 +184,4 @@ void StageSelectScene::showLockedNotice() {
         eng::FadeIn::create(0.15f), eng::DelayTime::create(kNoticeTime - 0.45f),
         eng::FadeOut::create(0.3f), eng::RemoveSelf::create(true)));
     addChild(notice, kNoticeZ);
-}
-
-void StageSelectScene::onEnterTransitionDidFinish() {
-    Common::onEnterTransitionDidFinish();
-    addTopBtnEvent();
-    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
-        !store->getBoolForKey(StoreKeys::TutorialStage01End, false)) {
-        startCommentary(kBoardTutorial);
-    }
-}
-
-void StageSelectScene::selectStage(int stage) {
-    Sounds::playSE(20);
-    eng::log("staeg:%d", stage);
-    auto* game = GameManager::getInstance();
-    game->stage = stage;
-    store->setIntegerForKey(StoreKeys::LastPlayStage, stage);
-    store->flush();
-    game->startOrigin = 1;
-    changeScene(SceneId::Play, "play");
 }

@@ -14,7 +14,7 @@ public:
 
     // A tap on the board: stage `stage` is played, and is what the top scene continues later.
     void selectStage(int stage);
-    // A tap on a locked stage: a short notice of how its row opens.
+    // A tap on a locked stage (after its sound): a short notice of how its row opens.
     void showLockedNotice();
 
     static constexpr const char* kCountName = "stage_select_count";

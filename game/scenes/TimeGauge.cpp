@@ -1,10 +1,10 @@
 #include "game/scenes/TimeGauge.h"
 
 #include "engine/nodes/Sprite.h"
-#include "game/scenes/Common.h"
+#include "game/layout/Screen.h"
 
 eng::ProgressTimerPtr TimeGauge::create(eng::Node& layer) {
-    const eng::Size win = Common::winSize();
+    const eng::Size win = Screen::winSize();
     auto frame = eng::Sprite::createWithSpriteFrameName("gage_01.png");
     frame->setAnchorPoint(eng::Vec2(0.5f, 0));
     frame->setPosition(eng::Vec2(win.width / 2, 955 - (1136 - win.height)));

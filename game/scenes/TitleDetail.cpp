@@ -10,10 +10,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/SceneId.h"
-#include "game/audio/Sounds.h"
 #include "game/scenes/Common.h"
-#include "game/scenes/Dialogs.h"
+#include "game/scenes/Navigator.h"
+#include "game/scenes/Tap.h"
+#include "game/story/FontLabel.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ std::string numbered(const char* format, int n) {
 }
 
 eng::LabelPtr textLabel(const std::string& text, const char* font, int size, float width) {
-    auto label = Common::createWithFont(text, font, size);
-    label->setLineHeight(static_cast<float>(Common::getLineHeight(static_cast<float>(size))));
+    auto label = FontLabel::create(text, font, size);
+    label->setLineHeight(static_cast<float>(FontLabel::lineHeight(static_cast<float>(size))));
     label->setMaxLineWidth(width);
     return label;
 }
@@ -38,7 +38,6 @@ eng::LabelPtr textLabel(const std::string& text, const char* font, int size, flo
 void TitleDetail::open(int n) {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/TitleDetail.json");
     root_ = root;
-    layer_.dialogs().setDialogLayer(root);
 
     firstPage_ = eng::ui::Helper::find<eng::ui::Widget>(root.get(), "page01");
     if (auto* frame = eng::ui::Helper::find<eng::ui::Widget>(firstPage_.get(), "imgFrame")) {
@@ -54,12 +53,11 @@ void TitleDetail::open(int n) {
     addNavigator(root.get());
     bindPageButtons(root.get());
 
-    Dialogs::fitToWindow(root.get());
+    Screen::fitDialogToWindow(root.get());
     fitPagesToWindow(root.get());
     // On a tall window the dim carries on below the detail, as under the result view.
-    Common::fillBelow(root.get());
-    layer_.addChild(root, kZ);
-    layer_.showDialog();
+    Screen::fillBelow(root.get());
+    layer_.dialogs().present(root, kZ);
 }
 
 void TitleDetail::fillFirstPage(eng::ui::Widget* frame, int n) {
@@ -112,19 +110,10 @@ void TitleDetail::bindSecondPage(eng::ui::Widget* page) {
 
     // Straight to the top, without asking: nothing is lost here.
     layer_.topBtn = eng::ui::Helper::find<eng::ui::Button>(share, "btnTop");
-    if (auto top = layer_.topBtn.lock()) {
-        top->addTouchEndedListener([](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            Common::changeScene(SceneId::Top, "top");
-        });
-    }
-    if (auto* list = eng::ui::Helper::find<eng::ui::Button>(share, "btnTitleList")) {
-        Common* layer = &layer_;
-        list->addTouchEndedListener([layer](eng::ui::Widget*) {
-            Sounds::playSE(20);
-            layer->hideDialog();
-        });
-    }
+    Tap::bind(layer_.topBtn.get(), SoundId::kButton, [] { Navigator::go(Destination::top()); });
+    Common* layer = &layer_;
+    Tap::bind(eng::ui::Helper::find<eng::ui::Button>(share, "btnTitleList"), SoundId::kButton,
+              [layer] { layer->hideDialog(); });
 }
 
 void TitleDetail::addNavigator(eng::ui::Widget* root) {
@@ -140,7 +129,7 @@ void TitleDetail::addNavigator(eng::ui::Widget* root) {
     // already fitted to the window, so the design height puts her where she stands on the
     // design window, on every window.
     navi->setAnchorPoint(eng::Vec2(1, 1));
-    navi->setPosition(eng::Vec2(Common::winSize().width + 100, kDesignHeight));
+    navi->setPosition(eng::Vec2(Screen::winSize().width + 100, kDesignHeight));
     root->addChild(navi, kNavigatorZ, kNavigatorTag);
     navigator_ = navi;
 
@@ -168,7 +157,7 @@ void TitleDetail::fitPagesToWindow(eng::ui::Widget* root) {
     // buttons and the second page's last row of buttons. Everything on it (both pages, the page
     // buttons, the navigator) shrinks about the top centre by what the window lacks, so the
     // whole detail shows as designed, only smaller; the root and its dim stay full size.
-    const float height = Common::winSize().height;
+    const float height = Screen::winSize().height;
     if (height >= kDesignHeight) {
         return;
     }
@@ -192,7 +181,6 @@ void TitleDetail::bindPageButtons(eng::ui::Widget* root) {
     eng::Weak<eng::ui::Button> weakPrev(prev), weakNext(next);
     // The navigator stands beside the second page only, so remarks change only there.
     auto turnTo = [this, weakPrev, weakNext](bool second) {
-        Sounds::playSE(20);
         auto p = weakPrev.lock();
         auto q = weakNext.lock();
         if (!p || !q) {
@@ -212,8 +200,8 @@ void TitleDetail::bindPageButtons(eng::ui::Widget* root) {
             navi->setVisible(second);
         }
     };
-    prev->addTouchEndedListener([turnTo](eng::ui::Widget*) { turnTo(false); });
-    next->addTouchEndedListener([turnTo](eng::ui::Widget*) { turnTo(true); });
+    Tap::bind(prev, SoundId::kButton, [turnTo] { turnTo(false); });
+    Tap::bind(next, SoundId::kButton, [turnTo] { turnTo(true); });
 }
 
 void TitleDetail::showBalloonText() {

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
-#include "engine/events/NotificationCenter.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
-#include "game/audio/Sounds.h"
+#include "game/scenes/Navigator.h"
+#include "game/scenes/Tap.h"
+#include "game/state/StoreKeys.h"
+
+// ---- build: the layer and what it shows ----
 
 eng::ScenePtr TitleScene::createScene() {
     return Common::createScene<TitleScene>("title");
@@ -16,16 +17,15 @@ eng::ScenePtr TitleScene::createScene() {
 TitleScene::TitleScene() : detail_(std::make_unique<TitleDetail>(*this)) {
     // Common has this layer registered for the name already and the centre keeps the first
     // registration, so a post still replaces the scene only once.
-    eng::NotificationCenter::getInstance()->addObserver(this, "replace_top",
-                                                        [this] { replaceTop(); });
+    observe("replace_top", [this] { replaceTop(); });
 }
 
 bool TitleScene::init() {
     auto root = eng::ui::LayoutReader::widgetFromJsonFile("cocostudio/Title.json");
     layoutRoot = root;
     positionFillDefference(root.get());
-    fitRowsToWindow(root.get(),
-                    {"btnTitle01", "btnTitle02", "btnTitle03", "btnTitle04", "btnTitle05"});
+    Screen::fitRowsToWindow(root.get(),
+                            {"btnTitle01", "btnTitle02", "btnTitle03", "btnTitle04", "btnTitle05"});
     topBtn = eng::ui::Helper::find<eng::ui::Button>(root.get(), "btnTop");
     addChild(root);
 
@@ -35,10 +35,7 @@ bool TitleScene::init() {
             continue;
         }
         if (isLineClear(n)) {
-            button->addTouchEndedListener([this, n](eng::ui::Widget*) {
-                Sounds::playSE(20);
-                createTitleDetail(n);
-            });
+            Tap::bind(button, SoundId::kButton, [this, n] { createTitleDetail(n); });
         } else {
             button->setEnabled(false);
             button->setBright(false);
@@ -57,15 +54,18 @@ eng::ui::Button* TitleScene::titleButton(int n) const {
     return eng::ui::Helper::find<eng::ui::Button>(root.get(), name);
 }
 
+// ---- bind: once the entry fade is over ----
+
 void TitleScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     addTopBtnEvent();
-    if (store->getBoolForKey(StoreKeys::TutorialEnd, false) &&
-        !store->getBoolForKey(StoreKeys::TutorialTitleEnd, false)) {
+    if (progress.flag(StoreKeys::TutorialEnd) && !progress.flag(StoreKeys::TutorialTitleEnd)) {
         startCommentary(10);
     }
 }
 
+// ---- react: what the player and the timers set off ----
+
 void TitleScene::replaceTop() {
-    changeScene(SceneId::Top, "top");
+    Navigator::go(Destination::top());
 }

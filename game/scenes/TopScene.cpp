@@ -3,23 +3,21 @@
 #include <functional>
 
 #include "engine/base/Log.h"
-#include "engine/events/NotificationCenter.h"
 #include "engine/media/ArmatureDataManager.h"
 #include "engine/scene/Actions.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
+#include "game/scenes/Navigator.h"
+#include "game/scenes/Tap.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
-// A named child of the layout; the layout file must have it (a miss is logged by the caller).
+// A named child of the layout (a miss is logged).
 template <class T>
 T* seek(eng::Node* root, const std::string& name) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(root);
-    return dynamic_cast<T*>(eng::ui::Helper::seekWidgetByName(widget, name));
+    return eng::ui::Helper::find<T>(root, name);
 }
 
 eng::ArmaturePtr makeArmature(eng::SpriteFrameCache* frames, const std::string& name,
@@ -39,20 +37,15 @@ void bindSceneButton(eng::ui::Button* button, const char* role, int sound,
         eng::log("TopScene: no button for %s", role);
         return;
     }
-    button->addTouchEndedListener([sound, action = std::move(action)](eng::ui::Widget*) {
-        Sounds::playSE(sound);
-        action();
-    });
+    Tap::bind(button, sound, std::move(action));
 }
 
 }  // namespace
 
+// ---- build: the layer and what it shows ----
+
 eng::ScenePtr TopScene::createScene() {
     return Common::createScene<TopScene>("top");
-}
-
-TopScene::TopScene() {
-    GameManager::getInstance()->stage = 0;
 }
 
 bool TopScene::init() {
@@ -80,14 +73,12 @@ void TopScene::createLayout() {
     buyKeyBtn = seek<eng::ui::Button>(main, "btnBuyKey");
     soundBtn = seek<eng::ui::Button>(main, "btnSound");
     showSoundSetting();
-    // Common's destructor removes every observer of this layer.
-    eng::NotificationCenter::getInstance()->addObserver(this, Sounds::kSettingChanged,
-                                                        [this] { showSoundSetting(); });
+    observe(Sounds::kSettingChanged, [this] { showSoundSetting(); });
 
     // On a window shorter than the design the panels rise with the bottom edge; on a tall one
     // they stand above it, over the banner's strip, and the animation's band grows.
-    const float lift = 1136 - winSize().height;
-    const float shift = lift > 0 ? lift : -tallDrop();
+    const float lift = 1136 - Screen::winSize().height;
+    const float shift = lift > 0 ? lift : -Screen::tallDrop();
     for (auto* panel : {other, main}) {
         if (panel && shift != 0) {
             panel->setPositionY(panel->getPositionY() + shift);
@@ -101,8 +92,8 @@ void TopScene::createAnimations() {
     if (!root) {
         return;
     }
-    const float w = winSize().width;
-    const float h = winSize().height;
+    const float w = Screen::winSize().width;
+    const float h = Screen::winSize().height;
 
     auto top = makeArmature(frameCache, "TopAnimation",
                             "cocostudio/animation/TopAnimation/TopAnimation0.plist",
@@ -113,7 +104,7 @@ void TopScene::createAnimations() {
     // It hangs from the top with the layout, where the design has it: centred in the window
     // it would sink behind the panels on a tall one.
     // On a tall one it stays in the middle of the band the panels leave it.
-    top->setPosition(eng::Vec2(w / 2, 568 - tallDrop() / 2));
+    top->setPosition(eng::Vec2(w / 2, 568 - Screen::tallDrop() / 2));
     root->addChild(top);
 
     auto fly =
@@ -130,7 +121,7 @@ void TopScene::createAnimations() {
 }
 
 void TopScene::fitHeaderToWindow(eng::Node* logo, eng::Node* animation) {
-    const float h = winSize().height;
+    const float h = Screen::winSize().height;
     if (h >= 1136 || h <= kHeaderBottom) {
         return;
     }
@@ -148,6 +139,8 @@ void TopScene::fitHeaderToWindow(eng::Node* logo, eng::Node* animation) {
     }
 }
 
+// ---- bind: once the entry fade is over ----
+
 void TopScene::onEnterTransitionDidFinish() {
     Common::onEnterTransitionDidFinish();
     bindButtons();
@@ -161,18 +154,16 @@ void TopScene::bindButtons() {
     addLineBtnEvent();
     addBdBtnEvent();
 
-    eng::Store* progress = store;
-    bindSceneButton(startBtn.get(), "continue", 30, [progress] {
+    bindSceneButton(startBtn.get(), "continue", SoundId::kContinue, [this] {
         // Continue plays the stage played last; a new player starts at the first.
-        auto* game = GameManager::getInstance();
-        game->stage = progress->getIntegerForKey(StoreKeys::LastPlayStage, 1);
-        game->startOrigin = 0;
-        changeScene(SceneId::Play, "play");
+        Navigator::go(Destination::play(progress.lastPlayStage(), 0));
     });
-    bindSceneButton(stageBtn.get(), "stage select", 20,
-                    [] { changeScene(SceneId::StageSelect, "stage_select"); });
-    bindSceneButton(recordBtn.get(), "titles", 20, [] { changeScene(SceneId::Title, "title"); });
-    bindSceneButton(buyKeyBtn.get(), "key shop", 20, [] { changeScene(SceneId::Shop, "shop"); });
+    bindSceneButton(stageBtn.get(), "stage select", SoundId::kButton,
+                    [] { Navigator::go(Destination::stageSelect()); });
+    bindSceneButton(recordBtn.get(), "titles", SoundId::kButton,
+                    [] { Navigator::go(Destination::title()); });
+    bindSceneButton(buyKeyBtn.get(), "key shop", SoundId::kButton,
+                    [] { Navigator::go(Destination::shop()); });
     bindSoundButton();
 }
 
@@ -183,14 +174,15 @@ void TopScene::bindSoundButton() {
         return;
     }
     button->addTouchEndedListener([](eng::ui::Widget*) {
-        // Switched on, the tap is the first sound heard; switched off, the last.
+        // Switched on, the tap is the first sound heard; switched off, the last: so this button
+        // plays its sound itself instead of through Tap::bind.
         const bool on = !Sounds::isSoundOn();
         if (!on) {
-            Sounds::playSE(20);
+            Sounds::playSE(SoundId::kButton);
         }
         Sounds::setSoundOn(on);
         if (on) {
-            Sounds::playSE(20);
+            Sounds::playSE(SoundId::kButton);
         }
     });
 }
@@ -206,12 +198,15 @@ void TopScene::showSoundSetting() {
                          eng::ui::Widget::TextureResType::PLIST);
 }
 
+// ---- react: what the player and the timers set off ----
+
 void TopScene::showReviewPrompt() {
-    if (store->getBoolForKey(StoreKeys::GetReviewItem, false)) {
+    if (progress.flag(StoreKeys::GetReviewItem)) {
         return;
     }
     // Start-up counts the launches; the count starts again at 1 once the prompt has shown, so a
-    // second visit to the top scene on the same launch does not ask again.
+    // second visit to the top scene on the same launch does not ask again. A count the start-up
+    // has not written yet reads as 1 here, not as the schema's 0, so it asks nothing.
     if (store->getIntegerForKey(StoreKeys::LaunchingCount, 1) % 4 != 0) {
         return;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/armature/Armature.h"
+#include "engine/ui/Button.h"
 #include "game/scenes/Common.h"
 
 class TopScene : public Common {
@@ -12,7 +13,6 @@ public:
     // of the animation below it) ends above the menu panels.
     static constexpr float kHeaderBottom = 506;
 
-    TopScene();
     bool init();
     void onEnterTransitionDidFinish() override;
 
@@ -31,6 +31,7 @@ private:
     // Every fourth launch or so, until the player has opened the store page once.
     void showReviewPrompt();
 
+    eng::Weak<eng::ui::Button> startBtn, recordBtn, buyKeyBtn;
     eng::Weak<eng::Armature> butterfly;
     eng::Weak<eng::ui::Button> soundBtn;
 };

@@ -10,10 +10,10 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
+#include "game/layout/Screen.h"
 #include "game/platform/GoogleAnalytics.h"
-#include "game/scenes/Common.h"
+#include "game/state/StoreKeys.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void Ending::start() {
     raiseBottomRow(root.get());
     fitAnimationAboveHint(root.get(), armature.get());
 
-    Common::positionFillDefference(root.get());
+    Screen::hangFromTop(root.get());
     layer_.addChild(root, kZ, kTag);
     root->setCascadeOpacityEnabled(true);
     root->setOpacity(0);
@@ -146,8 +146,6 @@ void Ending::finish() {
     auto* store = eng::Store::getInstance();
     store->setBoolForKey(StoreKeys::ShowEnding, true);
     store->flush();
-    if (auto* common = dynamic_cast<Common*>(&layer_)) {
-        common->replaceTop();
-    }
+    toTop_();
     ext::GoogleAnalytics::trackEvent("Show", "エンディング", "", 0);
 }

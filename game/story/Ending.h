@@ -2,6 +2,8 @@
 // then a black screen with the closing text and its sounds, then back to the top scene.
 #pragma once
 
+#include <functional>
+
 #include "engine/scene/Node.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Widget.h"
@@ -15,7 +17,9 @@ public:
     // Room kept between the animation and the hint under it when a short window squeezes them.
     static constexpr float kHintGap = 10;
 
-    explicit Ending(eng::Node& layer) : layer_(layer) {}
+    // On `layer`; its end goes back to the top scene through `toTop`.
+    Ending(eng::Node& layer, std::function<void()> toTop)
+        : layer_(layer), toTop_(std::move(toTop)) {}
 
     void start();
     bool isShown() const { return root_.get() != nullptr; }
@@ -30,6 +34,7 @@ private:
     void finish();
 
     eng::Node& layer_;
+    std::function<void()> toTop_;
     eng::Weak<eng::ui::Widget> root_;
     eng::Weak<eng::ui::Widget> black_;
     eng::Weak<eng::Node> closingText_;

@@ -1,7 +1,5 @@
 #include "game/story/ScenarioPlayer.h"
 
-#include <vector>
-
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Actions.h"
@@ -10,8 +8,8 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Layout.h"
-#include "game/app/StoreKeys.h"
 #include "game/audio/Sounds.h"
+#include "game/state/Progress.h"
 
 namespace {
 
@@ -165,51 +163,9 @@ void ScenarioPlayer::holdOffTaps() {
 }
 
 void ScenarioPlayer::finishTutorial(int number) {
-    using namespace StoreKeys;
-    std::vector<const char*> flags;
-    switch (number) {
-        case 1:
-            flags = {Tutorial01End};
-            break;
-        case 2:
-            flags = {Tutorial02End};
-            break;
-        case 3:
-            flags = {Tutorial03End};
-            break;
-        case 4:
-            flags = {Tutorial04End};
-            break;
-        // Clearing a first stage covers the failure tutorial too.
-        case 5:
-            flags = {Tutorial04End, Tutorial05End, TutorialEnd};
-            break;
-        case 6:
-            flags = {TutorialStage01End};
-            break;
-        case 7:
-            flags = {TutorialStage02End};
-            break;
-        case 8:
-            flags = {TutorialStage03End};
-            break;
-        case 9:
-            flags = {TutorialDetailEnd};
-            break;
-        case 10:
-            flags = {TutorialTitleEnd};
-            break;
-        case 11:
-            flags = {TutorialKeystoreEnd};
-            break;
-        default:
-            return;  // stories write nothing
+    if (!Progress().finishTutorial(number)) {
+        return;  // stories write nothing
     }
-    auto* store = eng::Store::getInstance();
-    for (const char* flag : flags) {
-        store->setBoolForKey(flag, true);
-    }
-    store->flush();
     if (number == 1) {
         eng::NotificationCenter::getInstance()->postNotification("call_game_start");
     } else if (number == 2 || number == 3 || number == 7 || number == 8) {

@@ -10,9 +10,8 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
-#include "game/app/StoreKeys.h"
+#include "game/state/Progress.h"
+#include "game/state/StoreKeys.h"
 #include "game/story/FontLabel.h"
 #include "game/story/TypingPace.h"
 
@@ -74,11 +73,9 @@ void TextBox::create(int scenarioNumber) {
     arrow_ = arrow;
 
     // The detail scene shows the stage's print beside its story, once its tutorial is done.
-    auto* game = GameManager::getInstance();
-    if (eng::Store::getInstance()->getBoolForKey(StoreKeys::TutorialDetailEnd, false) &&
-        game->sceneId == SceneId::Detail) {
+    if (printStage_ != 0 && Progress().flag(StoreKeys::TutorialDetailEnd)) {
         char frame[32];
-        std::snprintf(frame, sizeof frame, "syousai_%02d.png", game->stage);
+        std::snprintf(frame, sizeof frame, "syousai_%02d.png", printStage_);
         if (eng::SpriteFrameCache::getInstance()->hasSpriteFrame(frame)) {
             auto picture = eng::Sprite::createWithSpriteFrameName(frame);
             picture->setAnchorPoint(eng::Vec2(0, 1));

@@ -24,6 +24,9 @@ public:
 
     // Builds the overlay for scenario `scenarioNumber` (stories above 100 get a darker veil).
     void create(int scenarioNumber);
+    // The overlays built from now on show the print of `stage` beside the box once the detail
+    // tutorial is done (the detail scene's stories); 0, the default, shows none.
+    void showPrintOf(int stage) { printStage_ = stage; }
     // Types `text` into the box, one UTF-16 index after the other at the pace of its script
     // (TypingPace.h).
     void showText(const std::string& text);
@@ -52,4 +55,5 @@ private:
     eng::Weak<eng::ui::Widget> textArea_;
     eng::Weak<eng::Armature> arrow_;
     bool typing_ = false;
+    int printStage_ = 0;
 };

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -33,6 +36,27 @@ bool includes(const nlohmann::json& event, const nlohmann::json& fields) {
         }
     }
     return true;
+}
+
+// With $AHA_KEEP_EVENTS naming a folder, every run's event log is copied there as
+// "Suite.Test-N.jsonl": two builds' logs of the same tests can then be compared line by line.
+void keepEvents(const std::string& eventsPath, int n) {
+    const char* folder = std::getenv("AHA_KEEP_EVENTS");
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!folder || !*folder || !test) {
+        return;
+    }
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    std::filesystem::create_directories(folder);
+    std::error_code ignored;
+    std::filesystem::copy_file(
+        eventsPath, std::filesystem::path(folder) / (name + "-" + std::to_string(n) + ".jsonl"),
+        std::filesystem::copy_options::overwrite_existing, ignored);
 }
 
 }  // namespace
@@ -151,6 +175,7 @@ AhaResult AhaRun::play(const std::string& script, const std::vector<std::string>
                                      eventsPath,   "--script",     scriptPath};
     args.insert(args.end(), extra.begin(), extra.end());
     AhaResult result = run(args);
+    keepEvents(eventsPath, n);
     std::ifstream in(eventsPath);
     for (std::string line; std::getline(in, line);) {
         result.events.push_back(nlohmann::json::parse(line, nullptr, false));

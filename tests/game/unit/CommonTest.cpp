@@ -4,8 +4,8 @@
 
 #include "StoryFixture.h"
 #include "engine/scene/Director.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
 #include "game/scenes/DetailScene.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(DetailSceneTest, ThePhotographHangsUnderTheBarInTheBeforeView) {
         eng::Director::destroyInstance();
         DetailScene& layer = open(7, window.w, window.h);
         const std::string at = std::to_string(int(window.w)) + "x" + std::to_string(int(window.h));
-        const float h = Common::winSize().height;
+        const float h = Screen::winSize().height;
 
         ASSERT_NE(picture(), nullptr) << at;
         EXPECT_EQ(picture()->getLocalZOrder(), 10) << at;
@@ -145,7 +145,7 @@ TEST_F(DetailSceneTest, TheTabsSwitchAndTheStoryGoesBackToBefore) {
         open(12);
         std::string taps;
         for (const char* name : c.taps) {
-            tapNode(widget(name));
+            tap(widget(name));
             taps += std::string(name) + " ";
         }
         EXPECT_EQ(view(), c.view) << taps;
@@ -156,10 +156,10 @@ TEST_F(DetailSceneTest, TheTabsSwitchAndTheStoryGoesBackToBefore) {
 
 TEST_F(DetailSceneTest, TheStoryCoversTheTabs) {
     open(12);
-    tapNode(widget("btn03"));
+    tap(widget("btn03"));
     ASSERT_EQ(talking(), 112);
     audio.clear();
-    tapNode(widget("btn02"));
+    tap(widget("btn02"));
     EXPECT_EQ(effectsOf(20), 0);
     tapThrough();
     EXPECT_EQ(talking(), 0);
@@ -171,7 +171,7 @@ TEST_F(DetailSceneTest, TheStoryShowsThePrintOnceTheTutorialIsDone) {
         eng::Director::destroyInstance();
         store()->setBoolForKey("tutorial_detail_end", tutorialDone);
         open(12);
-        tapNode(widget("btn03"));
+        tap(widget("btn03"));
         ASSERT_EQ(talking(), 112);
         bool print = false;
         for (const auto& child : runningLayer()->scenario().textBox().overlay()->getChildren()) {
@@ -199,7 +199,7 @@ TEST_F(DetailSceneTest, TheTutorialWaitsForTheFadeAndComesOnce) {
     store()->setBoolForKey("tutorial_end", true);
     GameManager::getInstance()->stage = 3;
     run("stage_select");
-    Common::changeScene(SceneId::Detail, "detail");
+    Navigator::go(Destination::detail(3, 1));
     seconds(0.5f);
     ASSERT_NE(dynamic_cast<DetailScene*>(runningLayer()), nullptr);
     EXPECT_EQ(talking(), 0) << "still fading in";
@@ -209,7 +209,7 @@ TEST_F(DetailSceneTest, TheTutorialWaitsForTheFadeAndComesOnce) {
     EXPECT_EQ(talking(), 0);
     EXPECT_TRUE(store()->getBoolForKey("tutorial_detail_end"));
 
-    Common::changeScene(SceneId::Detail, "detail");
+    Navigator::go(Destination::detail(3, 1));
     seconds(1);
     ASSERT_NE(dynamic_cast<DetailScene*>(runningLayer()), nullptr);
     EXPECT_EQ(talking(), 0) << "the second visit";
@@ -231,14 +231,14 @@ TEST_F(DetailSceneTest, AStageThatIsNoStageShowsStageOne) {
         EXPECT_TRUE(showsFrame(picture(), frameOf("aha_%02d.jpg", c.shown))) << c.stage;
         EXPECT_TRUE(showsFrame(overlay(), frameOf("aha_%02da.png", c.shown))) << c.stage;
         EXPECT_EQ(log.contains("is not a stage"), c.logged) << c.stage;
-        tapNode(widget("btn03"));
+        tap(widget("btn03"));
         EXPECT_EQ(talking(), 100 + c.shown) << c.stage;
     }
 }
 
 TEST_F(DetailSceneTest, TheBarsStageButtonOpensTheBoard) {
     DetailScene& layer = open(4);
-    tapNode(layer.stageBtn.get());
+    tap(eng::ui::Helper::find<eng::ui::Button>(layer.naviBar.get(), "btnStageSelect"));
     seconds(0.8f);
     ASSERT_NE(runningLayer(), nullptr);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene()->getName(), "stage_select");

@@ -7,9 +7,9 @@
 #include "engine/nodes/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
 #include "game/scenes/StageText.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -23,7 +23,6 @@ protected:
             GTEST_SKIP() << "no baked pack at " << AHA_PACK_DIR;
         }
     }
-    std::vector<std::string> effects() { return effectNames(); }
     // A running gauge: the tick counts its calls.
     void runGauge() {
         GameManager::getInstance()->timeGaugeRunning = true;
@@ -183,7 +182,7 @@ TEST_F(DialogsTest, BackToTopDependsOnTheScene) {
         GameManager::getInstance()->sceneId = c.sceneId;  // the scene the tap happens in
         audio.clear();
         tapWidget("btnTop");
-        EXPECT_EQ(effects().front(), "se_tap") << c.sceneId;
+        EXPECT_EQ(effectNames().front(), "se_tap") << c.sceneId;
         EXPECT_EQ(layer->dialogs().dialogLayer() != nullptr, c.asks) << c.sceneId;
         EXPECT_EQ(eng::Director::getInstance()->isInTransition(), c.leaves) << c.sceneId;
         if (c.asks) {
@@ -199,9 +198,8 @@ TEST_F(DialogsTest, BackToTopDependsOnTheScene) {
 TEST_F(DialogsTest, TheBarHasNoStageButtonForAContinuedStage) {
     for (int origin : {0, 1}) {
         eng::Director::destroyInstance();
-        GameManager::getInstance()->startOrigin = origin;
         boot();
-        layer->createNaviBar();
+        layer->createNaviBar(origin);
         auto* bar = layer->naviBar.get();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->getLocalZOrder(), NaviBar::kZ);
@@ -243,7 +241,7 @@ TEST_F(DialogsTest, TheHowToPagesTurnBothWays) {
         EXPECT_EQ(page(), s.page) << s.button;
         EXPECT_EQ(shownWidget("btnPrev") != nullptr, s.prev) << s.button << " to " << s.page;
         EXPECT_EQ(shownWidget("btnNext") != nullptr, s.next) << s.button << " to " << s.page;
-        EXPECT_EQ(effects(), std::vector<std::string>{"se_tap"});
+        EXPECT_EQ(effectNames(), std::vector<std::string>{"se_tap"});
     }
     eng::Weak<eng::Node> root(layer->dialogs().dialogLayer());
     tapWidget("btnClose");

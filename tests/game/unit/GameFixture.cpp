@@ -7,7 +7,8 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
+#include "game/app/SceneFactory.h"
+#include "game/state/GameManager.h"
 #include "support/EngineReset.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +26,7 @@ void GameFixture::SetUp() {
     useAssets(fixtures());
     eng::AudioEngine::setShared(&audio);
     GameManager::getInstance()->reset();
+    SceneFactory::installNavigator();
 }
 
 void GameFixture::TearDown() {
@@ -53,14 +55,19 @@ void GameFixture::setWindow(float width, float height) {
         wide ? eng::ResolutionPolicy::ShowAll : eng::ResolutionPolicy::FixedWidth);
 }
 
-std::vector<std::string> GameFixture::effectNames() const {
-    std::vector<std::string> names;
-    for (const auto& c : audio.calls()) {
-        if (c.kind == eng::RecordingAudioEngine::Kind::PlayEffect) {
-            // The base name: the catalogue may change the format, not the sound.
-            std::string name = c.path.substr(c.path.rfind('/') + 1);
-            names.push_back(name.substr(0, name.rfind('.')));
-        }
-    }
-    return names;
+void GameFixture::tap(const eng::Node* node) {
+    ASSERT_NE(node, nullptr);
+    driver.tap(*node);
+}
+
+void GameFixture::tapWidget(const std::string& name) {
+    eng::Node* node = shownWidget(name);
+    ASSERT_NE(node, nullptr) << "no " << name << " shown";
+    driver.tap(*node);
+}
+
+void GameFixture::slideOff(const std::string& name) {
+    eng::Node* node = shownWidget(name);
+    ASSERT_NE(node, nullptr) << "no " << name << " shown";
+    driver.slideOff(*node);
 }

@@ -9,15 +9,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
 #include "game/platform/BuildSettings.h"
+#include "game/state/GameManager.h"
 
 namespace {
-
-std::string baseName(const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
-}
 
 // Sound bookkeeping the scenes write with every sound: not progress.
 bool isSoundKey(const std::string& key) {
@@ -81,52 +77,6 @@ Common* MenuFixture::bootScene(const std::string& name, float width, float heigh
     return layer;
 }
 
-void MenuFixture::frames(int n) {
-    for (int i = 0; i < n; ++i) {
-        eng::Director::getInstance()->mainLoop(1.0f / 60);
-    }
-}
-
-eng::Vec2 MenuFixture::pixelOf(eng::Vec2 design) {
-    auto* director = eng::Director::getInstance();
-    const eng::Rect viewport = director->getViewportRect();
-    const float x = viewport.origin.x + design.x * director->getScaleX();
-    const float yUp = viewport.origin.y + design.y * director->getScaleY();
-    return eng::Vec2(x, director->getFrameSize().height - yUp);
-}
-
-void MenuFixture::tap(eng::Node* node) {
-    ASSERT_NE(node, nullptr);
-    const eng::Size size = node->getContentSize();
-    const eng::Vec2 at =
-        pixelOf(node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
-    auto* director = eng::Director::getInstance();
-    director->handleTouchBegan(0, at);
-    frames(1);
-    director->handleTouchEnded(0, at);
-    frames(1);
-}
-
-std::vector<int> MenuFixture::effects() const {
-    // The catalogue turns ids into files; turned back by the file's name.
-    const eng::ValueMap catalogue =
-        eng::FileUtils::getInstance()->getValueMapFromFile("sounds.plist");
-    std::vector<int> ids;
-    for (const auto& call : audio.calls()) {
-        if (call.kind != eng::RecordingAudioEngine::Kind::PlayEffect) {
-            continue;
-        }
-        int id = -1;
-        for (const auto& [key, file] : catalogue) {
-            if (baseName(file.asString()) == baseName(call.path)) {
-                id = std::stoi(key);
-            }
-        }
-        ids.push_back(id);
-    }
-    return ids;
-}
-
 std::string MenuFixture::sceneReached() {
     const std::string prefix = "SceneFactory: the scene '";
     for (const auto& line : log.lines()) {
@@ -135,7 +85,7 @@ std::string MenuFixture::sceneReached() {
             return line.substr(prefix.size(), line.find('\'', prefix.size()) - prefix.size());
         }
     }
-    seconds(Common::kSceneFade + 0.1f);
+    seconds(Navigator::kSceneFade + 0.1f);
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
     return running ? running->getName() : "";
 }

@@ -26,15 +26,6 @@ protected:
     T* boot(const std::string& name, float width = 640, float height = 1136) {
         return dynamic_cast<T*>(bootScene(name, width, height));
     }
-    void frames(int n);
-    void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
-    // A press and release on the centre of `node` (which must be on screen), a frame apart.
-    void tap(eng::Node* node);
-    // Where a point of the design space lands in the window (pixels, y down).
-    static eng::Vec2 pixelOf(eng::Vec2 design);
-
-    // The effect ids played since the last audio.clear(), by the catalogue's file names.
-    std::vector<int> effects() const;
     // Progress written since the last journal.clear(): "key=value", and "flush" for a flush that
     // made some of it durable. The sound bookkeeping (the music id, the effects' handles) and
     // the flushes of only that are left out.

@@ -14,9 +14,9 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "game/AnswerCells.h"
-#include "game/app/GameManager.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/TimeGauge.h"
+#include "game/state/GameManager.h"
 
 namespace {
 
@@ -240,7 +240,7 @@ TEST_F(PlayAnswerTest, AnEndedPlayTakesNoMoreTaps) {
     audio.clear();
     director->handleTouchEnded(0, at);
     frames(1);
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectNames().empty());
     EXPECT_FALSE(store()->getBoolForKey(StoreKeys::stageClear(9))) << "76 would have won";
 }
 
@@ -253,7 +253,7 @@ TEST_F(PlayAnswerTest, ATapJustBeforeTheTimeOutLeavesNoTimeOut) {
     audio.clear();
     tapCell(1);
     seconds(3);
-    EXPECT_EQ(effects(), (std::vector<std::string>{"se_tap", "se_failed"})) << "one verdict";
+    EXPECT_EQ(effectNames(), (std::vector<std::string>{"se_tap", "se_failed"})) << "one verdict";
     int views = 0;
     for (const auto& child : play->getChildren()) {
         views += child->getTag() == 1000;
@@ -269,7 +269,7 @@ TEST_F(PlayAnswerTest, TheTapEndsThePlayWhetherOrNotTheChangeIsComplete) {
     EXPECT_FALSE(play->isChangeFinished());
     audio.clear();
     tapCell(45);
-    EXPECT_EQ(effects(), (std::vector<std::string>{"se_tap", "se_solved"}));
+    EXPECT_EQ(effectNames(), (std::vector<std::string>{"se_tap", "se_solved"}));
     EXPECT_EQ(play->getOverlay()->getOpacity(), 255) << "the whole change is shown";
     EXPECT_EQ(play->getChildByTag(TimeGauge::kTag), nullptr);
     EXPECT_FALSE(play->isScheduled(Common::kPlayTick));
@@ -281,7 +281,9 @@ TEST_F(PlayAnswerTest, TheTapEndsThePlayWhetherOrNotTheChangeIsComplete) {
 class PlayWithAnswers : public PlayScene {
 public:
     static inline eng::ValueMap answers;
-    PlayWithAnswers() { stageInfo["answer"] = eng::Value(answers); }
+    explicit PlayWithAnswers(const Args& args) : PlayScene(args) {
+        stageInfo["answer"] = eng::Value(answers);
+    }
 };
 
 struct AnswersCase {

@@ -7,13 +7,13 @@
 #include "engine/ui/Helper.h"
 #include "game/ads/Orvex.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
-#include "game/app/SceneId.h"
 #include "game/platform/BuildSettings.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/ResultView.h"
 #include "game/scenes/TimeGauge.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 #include "game/story/TextBox.h"
 
 void PlayFixture::SetUp() {
@@ -100,19 +100,6 @@ bool PlayFixture::ticks(int n) {
     return true;
 }
 
-eng::Vec2 PlayFixture::pixelOf(eng::Vec2 world) const {
-    auto* director = eng::Director::getInstance();
-    const eng::Rect viewport = director->getViewportRect();
-    const float x = viewport.origin.x + world.x * director->getScaleX();
-    const float yUp = viewport.origin.y + world.y * director->getScaleY();
-    return eng::Vec2(x, director->getFrameSize().height - yUp);
-}
-
-void PlayFixture::tapWorld(eng::Vec2 world) {
-    const eng::Vec2 at = pixelOf(world);
-    tap(at.x, at.y);
-}
-
 eng::Vec2 PlayFixture::cellCentre(int cell) const {
     const eng::Node* picture = play->getChildByTag(AhaPicture::kTag);
     if (!picture) {
@@ -141,17 +128,6 @@ bool PlayFixture::finishScenario() {
         tapWorld(eng::Vec2(600, 20));
     }
     return !play->scenario().isRunning();
-}
-
-std::vector<std::string> PlayFixture::effects() const {
-    std::vector<std::string> names;
-    for (const auto& c : audio.calls()) {
-        if (c.kind == eng::RecordingAudioEngine::Kind::PlayEffect) {
-            std::string name = c.path.substr(c.path.rfind('/') + 1);
-            names.push_back(name.substr(0, name.rfind('.')));
-        }
-    }
-    return names;
 }
 
 std::vector<std::string> PlayFixture::events() const {

@@ -10,8 +10,8 @@
 #include "engine/base/Log.h"
 #include "engine/events/MainThreadQueue.h"
 #include "engine/platform/RecordingHostBridge.h"
-#include "game/app/StoreKeys.h"
 #include "game/scenes/PlayScene.h"
+#include "game/state/StoreKeys.h"
 
 class PlayFixture : public StoryFixture {
 protected:
@@ -25,7 +25,7 @@ protected:
     template <class T = PlayScene>
     PlayScene& bootPlay(int stage, int origin = 1, float width = 640, float height = 1136) {
         prepare(stage, origin, width, height);
-        return run(Common::createScene<T>("play"));
+        return run(Common::createScene<T>("play", PlayScene::Args{stage, origin}));
     }
     // The same through the scene factory (the stage is checked first).
     PlayScene& bootFromFactory(int stage, int origin = 1);
@@ -38,9 +38,6 @@ protected:
     // `n` ticks; false when one did not come.
     bool ticks(int n);
 
-    // Window pixels of a world point, as the player's finger would be.
-    eng::Vec2 pixelOf(eng::Vec2 world) const;
-    void tapWorld(eng::Vec2 world);
     // The centre of answer cell `cell`, cut from the picture's content rect as a script does.
     eng::Vec2 cellCentre(int cell) const;
     void tapCell(int cell);
@@ -48,8 +45,6 @@ protected:
     bool finishScenario();
     bool scenarioShowing() const;
 
-    // The base names of the effects played since audio.clear() ("se_tap", ...).
-    std::vector<std::string> effects() const;
     // The analytics events since bridge.clear(), as "category/action/label".
     std::vector<std::string> events() const;
     // The cell numbers of the log's "Frame:%d" lines since log.clear().

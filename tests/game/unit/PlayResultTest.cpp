@@ -14,11 +14,11 @@
 #include "engine/ui/Helper.h"
 #include "game/ads/Json.h"
 #include "game/ads/Orvex.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
 #include "game/platform/BuildSettings.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/ResultView.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST_P(PlayVerdictTest, TheViewShowsTheVerdictAndReportsIt) {
         EXPECT_EQ(inView("layoutShare")->getAnchorPoint(), eng::Vec2(0.5f, 0));
         EXPECT_EQ(inView("layoutShare")->getPosition(), eng::Vec2(320, 390));
     }
-    EXPECT_EQ(effects(), (std::vector<std::string>{"se_tap", c.effect}));
+    EXPECT_EQ(effectNames(), (std::vector<std::string>{"se_tap", c.effect}));
     bool musicStopped = false;
     for (const auto& call : audio.calls()) {
         musicStopped |= call.kind == Kind::StopMusic;
@@ -200,7 +200,7 @@ TEST_P(PlayResultFitTest, TheViewSitsOnTheWindowsBottomEdgeAndCoversThePicture) 
     }
     audio.clear();
     tapCell(45);
-    EXPECT_TRUE(effects().empty()) << "the view takes the touch";
+    EXPECT_TRUE(effectNames().empty()) << "the view takes the touch";
 }
 
 // 640 x 960 is 960 units high, 720 x 1280 is 1138 (fixed width), 640 x 1386 a 19.5:9 phone,
@@ -227,13 +227,13 @@ TEST_P(PlayNextTest, NextPlaysTheFollowingStageWhateverItsLine) {
     seconds(1);
     audio.clear();
     tapInView("btnNext");
-    EXPECT_EQ(effects(), std::vector<std::string>{"se_tap"});
+    EXPECT_EQ(effectNames(), std::vector<std::string>{"se_tap"});
     EXPECT_EQ(stage(), c.to);
     EXPECT_EQ(store()->getIntegerForKey(StoreKeys::LastPlayStage), c.to);
     EXPECT_EQ(GameManager::getInstance()->sceneId, SceneId::Play);
     EXPECT_EQ(GameManager::getInstance()->startOrigin, 0) << "left as it was";
     EXPECT_TRUE(eng::Director::getInstance()->isInTransition());
-    seconds(Common::kSceneFade + 0.1f);
+    seconds(Navigator::kSceneFade + 0.1f);
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->getName(), "play");
@@ -248,7 +248,7 @@ TEST_F(PlayResultTest, ReplayFromTheViewStartsTheStageAgain) {
     seconds(1);
     audio.clear();
     tapInView("btnReplay");
-    EXPECT_EQ(effects().front(), "se_tap");
+    EXPECT_EQ(effectNames().front(), "se_tap");
     EXPECT_EQ(resultView(), nullptr);
     EXPECT_EQ(play->getChildByTag(AhaPicture::kTag), nullptr);
     EXPECT_NE(play->getChildByTag(PlayScene::kShieldTag), nullptr);
@@ -336,7 +336,7 @@ TEST_P(PlayAdsTest, TheInterstitialAndTheMovieOfferComeAtTheirChances) {
     for (int i = 0; i < kPlays; ++i) {
         eng::Random::shared().seed(1000 + i);
         log.clear();
-        layer->createResultView(i % 2 == 0);
+        layer->createResultView(i % 2 == 0, {1, 1});
         // An interstitial shows 0.3 to 0.6 s after the view, the offer 1.5 s after it.
         seconds(ResultView::kMovieOfferDelay + 0.1f);
         for (const auto& child : layer->getChildren()) {

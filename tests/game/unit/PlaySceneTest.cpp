@@ -15,13 +15,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 #include "game/AnswerCells.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
 #include "game/scenes/AhaPicture.h"
 #include "game/scenes/ResultView.h"
 #include "game/scenes/StageText.h"
 #include "game/scenes/TapCue.h"
 #include "game/scenes/TimeGauge.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST_F(PlaySceneTest, TheClearedStagesDetailButtonOpensTheDetailScene) {
     audio.clear();
     tapWidget(widget("btnDetail"));
     EXPECT_EQ(GameManager::getInstance()->sceneId, SceneId::Detail);
-    EXPECT_EQ(effects(), std::vector<std::string>{"se_tap"});
+    EXPECT_EQ(effectNames(), std::vector<std::string>{"se_tap"});
 }
 
 // ---- the countdown ----
@@ -143,7 +143,7 @@ TEST_F(PlaySceneTest, TheCountdownRunsItsTimelineAndEndsWithThePlay) {
     EXPECT_TRUE(shown("imgGameStart"));
     EXPECT_TRUE(shown("imgPlayText"));
     EXPECT_FALSE(shown("imgReplayText"));
-    EXPECT_EQ(effects(), std::vector<std::string>{"se_ready"});
+    EXPECT_EQ(effectNames(), std::vector<std::string>{"se_ready"});
     EXPECT_TRUE(music().empty()) << "the scene is silent before the play";
 
     struct Mark {
@@ -162,10 +162,10 @@ TEST_F(PlaySceneTest, TheCountdownRunsItsTimelineAndEndsWithThePlay) {
         for (const char* name : all) {
             EXPECT_EQ(shown(name), std::string(name) == m.showing) << name << " at " << m.t;
         }
-        EXPECT_EQ(effects().size(), m.effectCount) << "at " << m.t;
+        EXPECT_EQ(effectNames().size(), m.effectCount) << "at " << m.t;
         EXPECT_EQ(play->getTimeGauge(), nullptr) << "at " << m.t;
     }
-    EXPECT_EQ(effects().back(), "se_countdown");
+    EXPECT_EQ(effectNames().back(), "se_countdown");
     EXPECT_GT(widget("imgPlayText")->getOpacity(), 0);
 
     at(6.35f);
@@ -195,7 +195,7 @@ TEST_F(PlaySceneTest, TheCountdownHoldsOffEveryTouch) {
     audio.clear();
     tapWorld(eng::Vec2(320, 1100));  // where the navigation bar will be
     tapWorld(eng::Vec2(320, 683));   // where the picture will be
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectNames().empty());
     EXPECT_TRUE(shieldUp());
 }
 
@@ -421,7 +421,7 @@ TEST_F(PlaySceneTest, ATapJustAfterATutorialClosesDoesNothing) {
     seconds(0.2f);
     audio.clear();
     tapWidget(replayButton);
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectNames().empty());
     EXPECT_FALSE(shieldUp()) << "no replay";
     EXPECT_NE(play->getTimeGauge(), nullptr);
 
@@ -437,7 +437,7 @@ TEST_F(PlaySceneTest, ReplayFromTheSceneStartsTheStageAgainAndKeepsTheButtonOn) 
     auto* replayButton = widget<eng::ui::Button>("btnReplay");
     audio.clear();
     tapWidget(replayButton);
-    EXPECT_TRUE(effects().empty()) << "disabled until the first change is complete";
+    EXPECT_TRUE(effectNames().empty()) << "disabled until the first change is complete";
     EXPECT_NE(play->getTimeGauge(), nullptr);
 
     ASSERT_TRUE(untilChangeComplete());
@@ -445,7 +445,7 @@ TEST_F(PlaySceneTest, ReplayFromTheSceneStartsTheStageAgainAndKeepsTheButtonOn) 
     EXPECT_TRUE(replayButton->isEnabled());
     audio.clear();
     tapWidget(replayButton);
-    EXPECT_EQ(effects().front(), "se_tap");
+    EXPECT_EQ(effectNames().front(), "se_tap");
     EXPECT_FALSE(play->isChangeFinished());
     EXPECT_EQ(widget("imgOwakari")->getOpacity(), 0);
     EXPECT_EQ(play->getChildByTag(AhaPicture::kTag), nullptr);

@@ -9,9 +9,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/ui/Helper.h"
-#include "game/app/GameManager.h"
 #include "game/scenes/ResultView.h"
 #include "game/scenes/TimeGauge.h"
+#include "game/state/GameManager.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST_F(PlayTickTest, ADialogHoldsTheTickAndItRunsOnAFifthAndAHalfAfterItCloses) 
     bootPlay(4);
     ASSERT_TRUE(untilGauge());
     ASSERT_TRUE(ticks(3));
-    auto twitter = play->twitterBtn.lock();
+    auto* twitter = eng::ui::Helper::find<eng::ui::Button>(play->naviBar.get(), "btnTwitter");
     ASSERT_NE(twitter, nullptr);
     const eng::Size size = twitter->getContentSize();
     tapWorld(twitter->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));

@@ -4,9 +4,9 @@
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
 #include "game/scenes/Common.h"
+#include "game/state/GameManager.h"
 
 namespace {}  // namespace
 
@@ -37,40 +37,4 @@ Common* SceneRunFixture::runningLayer() {
         return nullptr;
     }
     return dynamic_cast<Common*>(running->getChildren().front().get());
-}
-
-eng::Vec2 SceneRunFixture::toPixels(eng::Vec2 world) {
-    auto* director = eng::Director::getInstance();
-    const eng::Rect viewport = director->getViewportRect();
-    const float x = viewport.origin.x + world.x * director->getScaleX();
-    const float y = viewport.origin.y + world.y * director->getScaleY();
-    return eng::Vec2(x, director->getFrameSize().height - y);
-}
-
-void SceneRunFixture::tapNode(const eng::Node* node) {
-    ASSERT_NE(node, nullptr);
-    const eng::Size size = node->getContentSize();
-    const eng::Vec2 at =
-        toPixels(node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
-    tap(at.x, at.y);
-}
-
-int SceneRunFixture::effectsOf(int id) {
-    const eng::ValueMap catalogue =
-        eng::FileUtils::getInstance()->getValueMapFromFile("sounds.plist");
-    auto it = catalogue.find(std::to_string(id));
-    if (it == catalogue.end()) {
-        return 0;
-    }
-    const std::string file = it->second.asString();
-    int count = 0;
-    for (const auto& call : audio.calls()) {
-        const bool match =
-            call.path.size() >= file.size() &&
-            call.path.compare(call.path.size() - file.size(), file.size(), file) == 0;
-        if (call.kind == eng::RecordingAudioEngine::Kind::PlayEffect && match) {
-            ++count;
-        }
-    }
-    return count;
 }

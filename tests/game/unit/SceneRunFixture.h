@@ -18,10 +18,4 @@ protected:
     Common& run(const std::string& name, float width = 640, float height = 1136);
     // The layer of the scene running now (after a scene change), or nullptr.
     static Common* runningLayer();
-    // A tap on the centre of `node`, in window pixels.
-    void tapNode(const eng::Node* node);
-    // The window pixel (y down) of a point in world space.
-    static eng::Vec2 toPixels(eng::Vec2 world);
-    // How many times the effect of sound id `id` has been played.
-    int effectsOf(int id);
 };

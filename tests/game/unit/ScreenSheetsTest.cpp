@@ -13,7 +13,7 @@
 #include "engine/scene/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SheetResidency.h"
-#include "game/app/GameManager.h"
+#include "game/state/GameManager.h"
 
 namespace {
 

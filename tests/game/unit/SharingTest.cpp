@@ -12,9 +12,9 @@
 #include "game/ads/Json.h"
 #include "game/ads/Orvex.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
 #include "game/scenes/Sharing.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -228,7 +228,7 @@ TEST_F(SharingTest, ARewardAtTheLargestPointsKeepsThemThereAndSaysSo) {
 TEST_F(SharingTest, DuringAFadeOnlyTheIncomingLayerIsPaid) {
     boot();
     auto next = Common::createScene<StoryLayer>("next");
-    eng::Director::getInstance()->replaceSceneWithFade(next, Common::kSceneFade);
+    eng::Director::getInstance()->replaceSceneWithFade(next, Navigator::kSceneFade);
     frames(3);  // the old layer is still on screen, the new one registered
     eng::NotificationCenter::getInstance()->postNotification("movie_show");
     EXPECT_EQ(store()->getIntegerForKey("point"), 1);

@@ -9,11 +9,11 @@
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/ui/Helper.h"
-#include "game/app/GameManager.h"
 #include "game/scenes/ShopScene.h"
 #include "game/scenes/StageCell.h"
 #include "game/scenes/StageSelectScene.h"
 #include "game/scenes/StageText.h"
+#include "game/state/GameManager.h"
 
 namespace {
 
@@ -158,8 +158,8 @@ TEST_F(ShopSceneTest, YesPaysAndOpensTheLineOrSaysThePointsDoNotSuffice) {
         ASSERT_NE(bootShop(), nullptr);
         audio.clear();
         tap(shop()->door(2));
-        EXPECT_EQ(effects(), (std::vector<int>{20, 24}));
-        EXPECT_EQ(GameManager::getInstance()->selectedDoor, 2);
+        EXPECT_EQ(effectIds(), (std::vector<int>{20, 24}));
+        EXPECT_EQ(shop()->selectedDoor(), 2);
         // The price and the points as the store has them when the question shows.
         EXPECT_EQ(dialogText(), StageText::format(setting("dialog/use_key"), {5, c.points}));
         EXPECT_NE(dialogText().find(std::to_string(c.points)), std::string::npos);
@@ -176,7 +176,7 @@ TEST_F(ShopSceneTest, YesPaysAndOpensTheLineOrSaysThePointsDoNotSuffice) {
                                 [](const eng::NodePtr& n) { return n->getName() == "Dialog"; }),
                   1)
             << "the question went at once";
-        std::vector<int> sounds = effects();
+        std::vector<int> sounds = effectIds();
         std::erase(sounds, 20);  // yes
         eng::ui::Button* door = shop()->door(2);
         if (c.opens) {
@@ -244,7 +244,7 @@ TEST_F(ShopSceneTest, NoPostsNothingAndYesActsOnTheDoorTappedLast) {
     audio.clear();
     tap(layer->dialogs().noButton());
     EXPECT_TRUE(posts.empty());
-    EXPECT_EQ(effects(), std::vector<int>{21});
+    EXPECT_EQ(effectIds(), std::vector<int>{21});
     seconds(0.2f);
     EXPECT_EQ(layer->dialogs().dialogLayer(), nullptr) << "closed after its fade";
     EXPECT_TRUE(shop()->door(4)->isEnabled());

@@ -18,11 +18,11 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
 #include "game/scenes/StageCell.h"
 #include "game/scenes/StageSelectScene.h"
 #include "game/scenes/StageText.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -222,7 +222,7 @@ TEST_F(StageSelectSceneTest, AnOpenStageStartsItsPlayAndALockedOneDoesNothing) {
         board();
         audio.clear();
         eng::LogCapture log;
-        tapNode(button(c.stage));
+        tap(button(c.stage));
 
         EXPECT_EQ(effectsOf(20), c.plays ? 1 : 0) << c.stage;
         EXPECT_EQ(log.contains("staeg:" + std::to_string(c.stage)), c.plays) << c.stage;
@@ -253,7 +253,7 @@ TEST_F(StageSelectSceneTest, ALockedStageSaysBrieflyHowItOpens) {
         save(c.progress);
         board();
         audio.clear();
-        tapNode(button(12));
+        tap(button(12));
         EXPECT_EQ(effectsOf(21), 1);
         EXPECT_EQ(GameManager::getInstance()->sceneId, SceneId::StageSelect) << "no play";
         auto* notice = runningLayer()->getChildByName(StageSelectScene::kNoticeName);
@@ -375,7 +375,7 @@ TEST_F(StageSelectSceneTest, TheBoardsTutorialComesOnceAfterTheTutorials) {
 
 TEST_F(StageSelectSceneTest, TheTopButtonGoesStraightBackToTheTop) {
     board();
-    tapNode(runningLayer()->topBtn.get());
+    tap(runningLayer()->topBtn.get());
     seconds(0.8f);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene()->getName(), "top");
     EXPECT_EQ(GameManager::getInstance()->sceneId, SceneId::Top);

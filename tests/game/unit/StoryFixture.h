@@ -27,16 +27,6 @@ protected:
     bool havePack() const { return havePack_; }
     // Runs a fresh StoryLayer scene at this window size (pixels).
     StoryLayer& boot(float width = 640, float height = 1136);
-    void frames(int n);
-    void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
-    // A press and release at a window pixel, a frame apart, as the mouse would.
-    void tap(float px = 320, float py = 200);
-    // The front-most shown node of that name in the running scene (nullptr if none shows).
-    eng::Node* shownWidget(const std::string& name);
-    // A tap at its centre (fails the test when none shows).
-    void tapWidget(const std::string& name);
-    // A press on it that slides off before the release.
-    void slideOff(const std::string& name);
     // The host calls of that method so far.
     std::vector<eng::RecordingHostBridge::Call> hostCalls(const std::string& method);
     // Puts scenario `number` as given (line number -> entry) into the layer's settings.
@@ -51,6 +41,5 @@ protected:
     void TearDown() override;
 
 private:
-    eng::Vec2 toPixel(eng::Vec2 world) const;
     bool havePack_ = false;
 };

@@ -12,8 +12,8 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
-#include "game/app/GameManager.h"
-#include "game/app/SceneId.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -284,20 +284,17 @@ TEST_F(StoryTest, TheNavigatorWalksInAndStands) {
 
 TEST_F(StoryTest, TheStagePrintShowsOnTheDetailSceneOnceItsTutorialIsDone) {
     struct Case {
-        int sceneId;
+        int printOf;  // what the scene asks for: the detail scene its stage, others nothing
         bool tutorialDone;
         bool print;
     };
-    const Case cases[] = {{SceneId::Detail, true, true},
-                          {SceneId::Detail, false, false},
-                          {SceneId::Top, true, false}};
+    const Case cases[] = {{7, true, true}, {7, false, false}, {0, true, false}};
     for (const auto& c : cases) {
         eng::Director::destroyInstance();
-        GameManager::getInstance()->sceneId = c.sceneId;
-        GameManager::getInstance()->stage = 7;
         store()->setBoolForKey("tutorial_detail_end", c.tutorialDone);
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("other_image/print07.plist");
         boot();
+        layer->scenario().textBox().showPrintOf(c.printOf);
         layer->startCommentary(107);
         auto* overlay = layer->scenario().textBox().overlay();
         bool found = false;
@@ -306,7 +303,7 @@ TEST_F(StoryTest, TheStagePrintShowsOnTheDetailSceneOnceItsTutorialIsDone) {
             found = found || (sprite && sprite->getLocalZOrder() == 0 && child->getTag() == -1 &&
                               sprite->getSpriteFrame() != nullptr);
         }
-        EXPECT_EQ(found, c.print) << "scene " << c.sceneId << " done " << c.tutorialDone;
+        EXPECT_EQ(found, c.print) << "print of " << c.printOf << " done " << c.tutorialDone;
     }
 }
 

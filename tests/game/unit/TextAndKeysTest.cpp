@@ -6,7 +6,7 @@
 
 #include "GameFixture.h"
 #include "engine/base/FileUtils.h"
-#include "game/app/StoreKeys.h"
+#include "game/state/StoreKeys.h"
 #include "game/story/FontLabel.h"
 
 namespace {

@@ -67,7 +67,7 @@ TEST_F(TitleSceneTest, OnlyTheTitlesOfClearedLinesCanBeOpened) {
             audio.clear();
             tap(button);
             EXPECT_EQ(detail().root() != nullptr, earned);
-            EXPECT_EQ(effects(), earned ? (std::vector<int>{20, 24}) : std::vector<int>{});
+            EXPECT_EQ(effectIds(), earned ? (std::vector<int>{20, 24}) : std::vector<int>{});
             if (earned) {
                 tap(inDetail("btnNext"));
                 tap(inDetail("btnTitleList"));
@@ -148,13 +148,13 @@ TEST_F(TitleSceneTest, NextAndPrevTurnThePagesAndTheNavigatorStandsByTheSecond) 
     EXPECT_EQ(look(), secondPage);
     tap(prev);
     EXPECT_EQ(look(), backAgain);
-    EXPECT_EQ(effects(), (std::vector<int>{20, 20}));
+    EXPECT_EQ(effectIds(), (std::vector<int>{20, 20}));
 
     // Back to the list: the detail fades away and the list takes touches again.
     tap(next);
     audio.clear();
     tap(inDetail("btnTitleList"));
-    EXPECT_EQ(effects(), std::vector<int>{20});
+    EXPECT_EQ(effectIds(), std::vector<int>{20});
     seconds(0.2f);
     EXPECT_EQ(detail().root(), nullptr);
     tap(titles()->titleButton(1));
@@ -168,7 +168,7 @@ TEST_F(TitleSceneTest, TheDetailsTopButtonLeavesAtOnce) {
     toSecondPage();
     audio.clear();
     tap(inDetail("btnTop"));
-    EXPECT_EQ(effects(), std::vector<int>{20});
+    EXPECT_EQ(effectIds(), std::vector<int>{20});
     EXPECT_EQ(sceneReached(), "top");
 }
 
@@ -268,7 +268,7 @@ TEST_F(TitleSceneTest, ATapOnTheNavigatorDrawsAnotherRemark) {
         tap(catcher);
         EXPECT_EQ(detail().remark(), remark) << "the same label, a new text";
         EXPECT_EQ(remark->getString(), nextRemark()) << "tap " << i;
-        EXPECT_TRUE(effects().empty()) << "no sound";
+        EXPECT_TRUE(effectIds().empty()) << "no sound";
     }
 }
 
@@ -320,7 +320,7 @@ TEST_F(TitleSceneTest, TheListsTopButtonAndReplaceTopEachLeaveOnce) {
     ASSERT_NE(boot<TitleScene>("title"), nullptr);
     audio.clear();
     tap(layer->topBtn.get());
-    EXPECT_EQ(effects(), std::vector<int>{20});
+    EXPECT_EQ(effectIds(), std::vector<int>{20});
     EXPECT_EQ(sceneReached(), "top");
 
     // Registered twice for the name, by Common and by the scene: one new top scene.

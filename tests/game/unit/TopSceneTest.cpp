@@ -10,10 +10,10 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
 #include "game/app/SceneFactory.h"
-#include "game/app/SceneId.h"
 #include "game/scenes/TopScene.h"
+#include "game/state/GameManager.h"
+#include "game/state/SceneId.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ TEST_F(TopSceneTest, EachSceneButtonPlaysItsSoundAndLeadsToItsScene) {
         log.clear();
         tap(widget(c.button));
         // The scene it leads to may start a sound of its own (the play's first tutorial).
-        ASSERT_FALSE(effects().empty());
-        EXPECT_EQ(effects().front(), c.sound);
+        ASSERT_FALSE(effectIds().empty());
+        EXPECT_EQ(effectIds().front(), c.sound);
         EXPECT_EQ(GameManager::getInstance()->sceneId, c.sceneId);
         EXPECT_EQ(sceneReached(), c.scene);
     }
@@ -73,7 +73,7 @@ TEST_F(TopSceneTest, ContinuePlaysTheLastStageFromTheTopOrTheFirstForANewPlayer)
         EXPECT_EQ(game->stage, c.stage);
         EXPECT_EQ(game->startOrigin, 0) << "started from the top";
         EXPECT_EQ(game->sceneId, SceneId::Play);
-        seconds(Common::kSceneFade + 0.1f);  // the fade to the play ends before the next boot
+        seconds(Navigator::kSceneFade + 0.1f);  // the fade to the play ends before the next boot
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(TopSceneTest, TheSharedButtonsOpenTheirDialogsAndPages) {
     ASSERT_NE(boot<TopScene>("top"), nullptr);
     audio.clear();
     tap(widget("btnBD"));
-    EXPECT_EQ(effects(), std::vector<int>{20});
+    EXPECT_EQ(effectIds(), std::vector<int>{20});
     EXPECT_EQ(hostCalls("showOpenUrl").size(), 1u);
 }
 
@@ -109,7 +109,7 @@ TEST_F(TopSceneTest, AButtonPressThatSlidesOffDoesNothing) {
     director->handleTouchMoved(0, eng::Vec2(on.x, on.y + 400));
     director->handleTouchEnded(0, eng::Vec2(on.x, on.y + 400));
     frames(2);
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectIds().empty());
     EXPECT_EQ(GameManager::getInstance()->sceneId, SceneId::Top);
 }
 
@@ -146,22 +146,22 @@ TEST_F(TopSceneTest, TheReviewPromptWaitsForTheEntryFadeAndComesOncePerLaunch) {
     ASSERT_TRUE(reviewShown());
 
     // Back to the top on the same launch: the count was set back to 1.
-    Common::changeScene(SceneId::Top, "top");
-    seconds(Common::kSceneFade + 0.1f);
+    Navigator::go(Destination::top());
+    seconds(Navigator::kSceneFade + 0.1f);
     layer = dynamic_cast<Common*>(
         eng::Director::getInstance()->getRunningScene()->getChildren().front().get());
     EXPECT_FALSE(reviewShown());
 
     // A later launch with a count of 4 again: nothing during the fade, the prompt after it.
     store()->setIntegerForKey("launching_count", 4);
-    Common::changeScene(SceneId::Top, "top");
-    seconds(Common::kSceneFade / 2 + 0.1f);  // past the swap in the black
+    Navigator::go(Destination::top());
+    seconds(Navigator::kSceneFade / 2 + 0.1f);  // past the swap in the black
     auto* director = eng::Director::getInstance();
     layer = dynamic_cast<Common*>(director->getRunningScene()->getChildren().front().get());
     ASSERT_TRUE(director->isInTransition());
     EXPECT_FALSE(reviewShown());
     EXPECT_EQ(store()->getIntegerForKey("launching_count"), 4);
-    seconds(Common::kSceneFade / 2);
+    seconds(Navigator::kSceneFade / 2);
     EXPECT_TRUE(reviewShown());
     EXPECT_EQ(store()->getIntegerForKey("launching_count"), 1);
 }
@@ -174,7 +174,7 @@ TEST_F(TopSceneTest, BothPanelsRiseByWhatAShortWindowLacksAndStandAboveATallOnes
     // 640 x 960 pixels is a 640 x 960 window in design units; 768 x 1024 shows the whole design.
     // A tall window keeps the banner's strip under the panels and gives them the rest.
     const Case cases[] = {
-        {960, 176}, {1136, 0}, {1200, 0}, {1386, -(1386 - 1136 - Common::kBannerStrip)}};
+        {960, 176}, {1136, 0}, {1200, 0}, {1386, -(1386 - 1136 - Screen::kBannerStrip)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "height " << c.height);
         ASSERT_NE(boot<TopScene>("top", 640, c.height), nullptr);
@@ -210,7 +210,7 @@ TEST_F(TopSceneTest, OnAShortWindowTheHeaderShrinksAboutTheTopAndEndsAboveThePan
         // About the window's top: what stood d below it on the design stands d * scale below.
         EXPECT_NEAR(logo->getPositionY(), 1136 - (1136 - logoOnDesign) * c.scale, 1e-3);
         // On a tall window it keeps to the middle of the band the lower panels leave it.
-        const float drop = std::max(0.0f, c.height - 1136 - Common::kBannerStrip);
+        const float drop = std::max(0.0f, c.height - 1136 - Screen::kBannerStrip);
         EXPECT_NEAR(animation->getPositionY(), 1136 - (1136 - 568) * c.scale - drop / 2, 1e-3);
         // The header's art ends above the menu panels' top.
         const eng::Vec2 artBottom =

@@ -10,10 +10,10 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/GameManager.h"
 #include "game/scenes/ShopScene.h"
 #include "game/scenes/StageSelectScene.h"
 #include "game/scenes/TitleScene.h"
+#include "game/state/GameManager.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_F(WindowFitTest, EveryRowIsOnScreenAboveTheMarginInOrderAndUnchangedOnATall
                 const eng::Rect box = onScreen(name);
                 const eng::Rect asAuthored =
                     eng::ui::Helper::find<eng::Node>(authored.get(), name)->getBoundingBox();
-                EXPECT_GE(box.minY(), Common::kListBottomMargin - 0.5f);
+                EXPECT_GE(box.minY(), Screen::kListBottomMargin - 0.5f);
                 // Below the row before, overlapping it (the art's shadows) no more than authored.
                 const float authoredOverlap = std::max(0.0f, asAuthored.maxY() - authoredAbove);
                 EXPECT_LE(box.maxY(), above + authoredOverlap + 0.5f);
@@ -155,7 +155,7 @@ TEST_F(WindowFitTest, TheTexturedPageReachesEveryEdgeOfATallWindowAndATabletsBar
             auto* director = eng::Director::getInstance();
             const float h = director->getWinSize().height;
             const eng::Rect page =
-                worldBox(eng::ui::Helper::find<eng::Node>(layer, Common::kBackgroundName));
+                worldBox(eng::ui::Helper::find<eng::Node>(layer, Screen::kBackgroundName));
             EXPECT_NEAR(page.minY(), 0, 1e-3);
             EXPECT_NEAR(page.maxY(), h, 1e-3);
             eng::Node* backdrop = director->getBackdrop();

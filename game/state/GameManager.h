@@ -9,7 +9,6 @@ public:
 
     bool timeGaugeRunning = false;  // the play scene's gauge is counting down
     int stage = 0;                  // 1..25, 0 = none chosen
-    int selectedDoor = 0;           // door tapped in the key shop, 1..4
     int sceneId = 6;                // the scene being built (SceneId)
     int startOrigin = 1;            // 1 = from the stage select, 0 = the top scene's continue
     int apiLevel = 0;               // the host's platform API level

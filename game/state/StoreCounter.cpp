@@ -1,4 +1,4 @@
-#include "game/app/StoreCounter.h"
+#include "game/state/StoreCounter.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "game/app/GameManager.h"
+#include "game/state/GameManager.h"
 
 GameManager* GameManager::getInstance() {
     static GameManager* instance = new GameManager();

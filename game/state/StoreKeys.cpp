@@ -1,4 +1,4 @@
-#include "game/app/StoreKeys.h"
+#include "game/state/StoreKeys.h"
 
 #include <cstdlib>
 
