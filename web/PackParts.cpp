@@ -11,7 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/SheetResidency.h"
 #include "engine/store/Store.h"
-#include "game/app/StoreKeys.h"
+#include "game/state/StoreKeys.h"
 
 // The page adds the part's loader script (web/pre.js).
 EM_JS(void, aha_web_fetch_part, (const char* name), { Module.ahaFetchPart(UTF8ToString(name)); });
