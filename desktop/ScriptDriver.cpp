@@ -62,6 +62,7 @@ const std::vector<ScriptDriver::Entry>& ScriptDriver::table() {
         {{"expect hidden", {{K::Word, "NAME"}}}, &ScriptDriver::expectHidden},
         {{"expect store", {{K::Word, "KEY"}, {K::StoreValue, "VALUE"}}},
          &ScriptDriver::expectStore},
+        {{"set store", {{K::Word, "KEY"}, {K::StoreValue, "VALUE"}}}, &ScriptDriver::setStore},
         {{"expect event", {{K::Text, "TEXT"}}}, &ScriptDriver::expectEvent},
         {{"expect no-event", {{K::Text, "TEXT"}}}, &ScriptDriver::expectNoEvent},
         {{"mark", {}}, &ScriptDriver::mark},
@@ -332,6 +333,27 @@ std::string ScriptDriver::expectStore(const ScriptCommand& c) {
     }
     const bool same = wantBool ? (found != 0) == (want != 0) : found == want;
     return same ? "" : "the store holds " + foundText;
+}
+
+std::string ScriptDriver::setStore(const ScriptCommand& c) {
+    const std::string& key = c.args[0].text;
+    const auto schema = StoreKeys::schemaOf(key);
+    if (!schema) {
+        return "not a key the game keeps";
+    }
+    const std::string& text = c.args[1].text;
+    const bool isBoolText = text == "true" || text == "false";
+    if (schema->isBool != isBoolText) {
+        return schema->isBool ? "the key holds true or false" : "the key holds a number";
+    }
+    eng::Store* store = eng::Store::getInstance();
+    if (schema->isBool) {
+        store->setBoolForKey(key, text == "true");
+    } else {
+        store->setIntegerForKey(key, static_cast<int>(c.args[1].number));
+    }
+    store->flush();
+    return "";
 }
 
 std::string ScriptDriver::expectEvent(const ScriptCommand& c) {

@@ -71,6 +71,7 @@ private:
     std::string expectVisible(const ScriptCommand& c);
     std::string expectHidden(const ScriptCommand& c);
     std::string expectStore(const ScriptCommand& c);
+    std::string setStore(const ScriptCommand& c);
     std::string expectEvent(const ScriptCommand& c);
     std::string expectNoEvent(const ScriptCommand& c);
     std::string mark(const ScriptCommand& c);

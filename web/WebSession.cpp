@@ -156,11 +156,18 @@ int WebSession::run() {
         return 1;
     }
     scenes_ = std::make_unique<SceneWatcher>(events_);
+    parts_ = std::make_unique<PackParts>(events_);
+    parts_->install();
     frames_.setAfterFrame([this] {
         events_.tick();
         scenes_->check();
         storage_->afterFrame();
         markFirstSplashFrame();
+        // The photographs come once the splash is on screen, never before (a tester's start on
+        // another scene has no splash: they come at once).
+        if (splashShown_ || !options_.startScene.empty()) {
+            parts_->afterFrame();
+        }
     });
     keys_ = std::make_unique<HostKeys>(events_, frames_, app_.get());
     frames_.setKeyListener([this](eng::Key key) { keys_->press(key); });

@@ -14,6 +14,7 @@
 #include "desktop/HostKeys.h"
 #include "desktop/Options.h"
 #include "desktop/Script.h"
+#include "web/PackParts.h"
 #include "web/WebRunner.h"
 #include "web/WebStorage.h"
 
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<GameApp> app_;
     std::unique_ptr<HostKeys> keys_;  // Escape is the back button, M the sound, F11 fullscreen
+    std::unique_ptr<PackParts> parts_;
     WebRunner frames_;
     bool splashShown_ = false;
 };

@@ -24,15 +24,36 @@
   Module['arguments'] = args;
 
   var status = document.getElementById('status');
+  var running = false;
   Module['setStatus'] = function (text) {
-    if (!status) return;
+    // The parts fetched while the game runs say nothing over it.
+    if (!status || running) return;
     status.textContent = text.replace(/\((\d+)\/(\d+)\)/, function (_, a, b) {
       return Math.round((100 * a) / b) + ' %';
     });
     status.hidden = text === '';
   };
   Module['canvas'] = document.getElementById('canvas');
-  Module['onRuntimeInitialized'] = function () { Module['setStatus'](''); };
+  Module['onRuntimeInitialized'] = function () {
+    Module['setStatus']('');
+    running = true;
+  };
+
+  // A part of the pack (web/PackParts): its loader script, made by emscripten's file packager,
+  // fetches pack-PART.data and writes the files into the running program's file system.
+  // Module.ahaParts has each part asked for: 'requested', then 'failed' if its script did not load.
+  Module.ahaParts = {};
+  Module.ahaFetchPart = function (part) {
+    if (Module.ahaParts[part]) return;
+    Module.ahaParts[part] = 'requested';
+    var loader = document.createElement('script');
+    loader.src = 'pack-' + part + '.js';
+    loader.onerror = function () {
+      Module.ahaParts[part] = 'failed';
+      console.error('aha: the pack\'s part ' + part + ' could not be loaded');
+    };
+    document.body.appendChild(loader);
+  };
 
   // The save: loaded before main(), so the store opens on the last visit's progress.
   Module['preRun'] = Module['preRun'] || [];

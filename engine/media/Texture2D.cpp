@@ -57,6 +57,20 @@ Texture2DPtr Texture2D::createFromFile(const std::string& fullPath) {
     return texture;
 }
 
+bool Texture2D::attachFile(const std::string& fullPath) {
+    Image::Info info;
+    if (isValid() || fileBacked_ || !pixels_.empty() || !Image::readInfo(fullPath, info)) {
+        return false;
+    }
+    path_ = fullPath;
+    width_ = info.width;
+    height_ = info.height;
+    format_ = info.opaque ? PixelFormat::RGB888 : PixelFormat::RGBA8888;
+    fileBacked_ = true;
+    failed_ = false;
+    return true;
+}
+
 Texture2D::~Texture2D() {
     if (pendingDecode_) {
         pendingDecode_->cancel();

@@ -41,6 +41,10 @@ public:
     // A picture file whose pixels are decoded when first needed: only its header is read now,
     // for the size. A missing or broken header gives an empty texture and one log line.
     static Texture2DPtr createFromFile(const std::string& fullPath);
+    // An empty texture (its file was missing) takes the file that has arrived since: its
+    // header is read now, its pixels when first drawn, as createFromFile's. False, changing
+    // nothing, when the texture is not empty or the file has no readable header.
+    bool attachFile(const std::string& fullPath);
 
     Texture2D() = default;
     ~Texture2D();

@@ -76,6 +76,25 @@ Texture2DPtr TextureCache::add(const std::string& path, bool decodeNow) {
     return texture;
 }
 
+size_t TextureCache::attachArrivedFiles() {
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<std::pair<std::string, Texture2DPtr>> arrived;
+    for (const auto& [key, texture] : textures_) {
+        if (texture->isValid() || texture->isFileBacked()) {
+            continue;
+        }
+        std::string fullPath = files->fullPathForFilename(key);
+        if (!fullPath.empty() && texture->attachFile(fullPath)) {
+            arrived.emplace_back(std::move(fullPath), texture);
+        }
+    }
+    for (auto& [fullPath, texture] : arrived) {
+        textures_.emplace(std::move(fullPath), texture);
+        lazy_.push_back(texture);
+    }
+    return arrived.size();
+}
+
 size_t TextureCache::preloadAsync(MainThreadQueue& queue) {
     std::erase_if(lazy_, [](const std::weak_ptr<Texture2D>& t) { return t.expired(); });
     size_t queued = 0;

@@ -32,6 +32,12 @@ public:
     // missing or broken header gives an empty texture and one log line now; a body that does
     // not decode logs when it is decoded and the texture turns invalid.
     Texture2DPtr addImageLazy(const std::string& path);
+    // For a host whose files arrive while the game runs (the web page fetches the photographs
+    // after the start): every texture whose file was missing when it was asked for and is there
+    // now reads the file's header in place and decodes when first drawn, like addImageLazy's.
+    // The texture object stays the same, so the frames and sprites already made over it show
+    // the picture from then on. Returns how many textures found their file.
+    size_t attachArrivedFiles();
     // Decodes, on a worker thread and in the order they were added, every texture from
     // addImageLazy whose pixels are not decoded and not with a renderer. Each result is posted
     // to `queue` and taken by its texture when the queue is drained (pixels reach the textures

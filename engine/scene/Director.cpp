@@ -66,6 +66,8 @@ struct Director::State {
         Color3B color;
     };
     std::optional<Request> pending;
+    std::function<bool(const Scene&)> gate;
+    bool held = false;
 
     struct Fade {
         bool active = false;
@@ -146,6 +148,13 @@ void Director::runWithScene(const ScenePtr& scene) {
         replaceScene(scene);
         return;
     }
+    if (s_->gate && !s_->gate(*scene)) {
+        // Nothing shows until its files are here; it comes in at the first frame they are.
+        log("Director: the first scene's files are not all here yet; it waits for them");
+        s_->pending = State::Request{scene, false, 0, Color3B()};
+        s_->held = true;
+        return;
+    }
     // Nothing is running, so no callback of an outgoing scene can be on the stack: enter now.
     s_->running = scene;
     SheetResidency::sceneRunning(*scene);
@@ -187,6 +196,14 @@ void Director::requestScene(const ScenePtr& scene, bool fade, float duration, Co
     s_->pending = State::Request{scene, fade, duration, color};
 }
 
+void Director::setSceneGate(std::function<bool(const Scene&)> ready) {
+    s_->gate = std::move(ready);
+}
+
+const Scene* Director::getWaitingScene() const {
+    return s_->held && s_->pending ? s_->pending->scene.get() : nullptr;
+}
+
 Scene* Director::getRunningScene() const {
     return s_->running.get();
 }
@@ -207,6 +224,14 @@ void Director::applyPendingScene() {
     if (!s_->pending || s_->fade.active) {
         return;
     }
+    if (s_->gate && !s_->gate(*s_->pending->scene)) {
+        if (!s_->held) {
+            log("Director: the next scene's files are not all here yet; it waits for them");
+        }
+        s_->held = true;
+        return;
+    }
+    s_->held = false;
     State::Request request = std::move(*s_->pending);
     s_->pending.reset();
     if (request.fade) {

@@ -60,6 +60,14 @@ public:
                               Color3B color = Color3B::black());
     Scene* getRunningScene() const;
     bool isInTransition() const;
+    // Whether a scene may come in yet. A host whose files arrive while the game runs (the web
+    // page fetches the photographs after the start) installs one: a scene change it says no to
+    // waits, the old screen running on, and is asked again every frame until it says yes. None
+    // by default, and then every change is applied at the next frame. A first scene
+    // (runWithScene) it says no to comes in at the first frame it says yes, nothing shown before.
+    void setSceneGate(std::function<bool(const Scene&)> ready);
+    // The scene whose change waits for the gate (nullptr when none waits).
+    const Scene* getWaitingScene() const;
     // Opacity 0..255 and colour of the full-screen overlay a transition draws over everything;
     // 0 when no transition runs. The renderer draws it after the scene.
     uint8_t getTransitionOverlayOpacity() const;

@@ -41,4 +41,10 @@ size_t sceneRunning(const Scene& scene) {
     return released;
 }
 
+bool picturesPresent(const Scene& scene) {
+    const std::vector<Texture2DPtr> textures = texturesOf(scene);
+    return std::all_of(textures.begin(), textures.end(),
+                       [](const Texture2DPtr& texture) { return texture->isValid(); });
+}
+
 }  // namespace eng::SheetResidency

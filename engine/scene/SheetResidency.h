@@ -29,6 +29,10 @@ size_t sceneComing(const Scene& scene, MainThreadQueue& queue);
 // The scene runs and no other is left: every sheet it does not name lets its pictures go.
 // Returns how many textures let something go.
 size_t sceneRunning(const Scene& scene);
+// Every sheet the scene names that is loaded has its picture file (a host whose files arrive
+// after the start gates scene changes on this, Director::setSceneGate). A scene that names
+// nothing, or only sheets never loaded, has nothing to wait for.
+bool picturesPresent(const Scene& scene);
 
 }  // namespace SheetResidency
 

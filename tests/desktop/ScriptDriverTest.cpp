@@ -108,6 +108,33 @@ TEST_F(ScriptDriverTest, ExpectStoreReadsTheStoreWithTheSchemaDefaults) {
     eng::Store::destroyInstance();
 }
 
+// A tester opens a line or gives points as the game would write them: a key of the schema with
+// a value of its type, flushed.
+TEST_F(ScriptDriverTest, SetStoreWritesAKeyOfTheSchemaAndFlushes) {
+    TempDir data;
+    eng::FileUtils::getInstance()->setWritablePath(data.path().string());
+    struct Case {
+        const char* line;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"set store stage_release_line1 true\nexpect store stage_release_line1 true", ""},
+        {"set store point 300\nexpect store point 300", ""},
+        {"set store point true", "set store point true: the key holds a number"},
+        {"set store tutorial_end 1", "set store tutorial_end 1: the key holds true or false"},
+        {"set store no_such_key 1", "set store no_such_key 1: not a key the game keeps"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = run(std::string(c.line) + "\n");
+        EXPECT_EQ(outcome.ok, std::string(c.failure).empty()) << c.line;
+        EXPECT_EQ(outcome.message, c.failure) << c.line;
+    }
+    eng::Store::destroyInstance();  // opened again from its file: the writes were flushed
+    EXPECT_TRUE(eng::Store::getInstance()->getBoolForKey("stage_release_line1"));
+    EXPECT_EQ(eng::Store::getInstance()->getIntegerForKey("point"), 300);
+    eng::Store::destroyInstance();
+}
+
 TEST_F(ScriptDriverTest, EventExpectationsLookSinceTheLastMark) {
     events.add("notify", {{"name", "first"}});
     EXPECT_TRUE(run("expect event \"name\":\"first\"\n").ok);

@@ -1,5 +1,6 @@
 // make web-bench: the web build's figures, in Debian's headless Chromium (software WebGL).
-//   - the download: page + script + wasm + pack, and the same without the photographs;
+//   - the download: what loads before the program starts (page, script, wasm, the pack's base),
+//     the pack's parts fetched while the game runs, and all of it less the photographs;
 //   - the time from the page's load to the splash's first frame, against the anchor: a page
 //     built the same way that only draws the splash PNG with SDL (median of several loads);
 //   - a frame of the play screen: what the C++ side of a frame costs, and the frames a second.
@@ -49,11 +50,19 @@ async function firstFrame(browser, url) {
 }
 
 async function main() {
+  // What the page loads before the program starts, and the parts of the pack it fetches while
+  // the game runs (web/SplitPack.cmake: the screens further in, each line's pictures).
   const files = ['index.html', 'index.js', 'index.wasm', 'index.data'].map((f) => path.join(www, f));
-  const total = files.reduce((a, f) => a + size(f), 0);
+  const first = files.reduce((a, f) => a + size(f), 0);
+  const parts = fs.readdirSync(www).filter((f) => /^pack-.*\.(data|js)$/.test(f)).sort();
+  const partBytes = (name) => parts.filter((f) => f.startsWith(`pack-${name}.`)).reduce((a, f) => a + size(path.join(www, f)), 0);
+  const later = parts.reduce((a, f) => a + size(path.join(www, f)), 0);
+  const total = first + later;
   const photos = photoBytes(pack);
-  console.log(`download: ${mb(total)} (html ${mb(size(files[0]))}, js ${mb(size(files[1]))}, ` +
-    `wasm ${mb(size(files[2]))}, pack ${mb(size(files[3]))}); without the photographs ${mb(total - photos)}`);
+  console.log(`download: ${mb(total)} in all; before the first frame ${mb(first)} (html ${mb(size(files[0]))}, ` +
+    `js ${mb(size(files[1]))}, wasm ${mb(size(files[2]))}, pack ${mb(size(files[3]))}); ` +
+    `fetched after it ${mb(later)} (${['more', 'line0', 'line1', 'line2', 'line3', 'line4'].map((p) => `${p} ${mb(partBytes(p))}`).join(', ')}); ` +
+    `all less the photographs ${mb(total - photos)}`);
 
   // The benchmark's ad configuration: none (nothing random in the way).
   const served = path.join(path.resolve(arg('--out', 'build-web/test')), 'served-bench');

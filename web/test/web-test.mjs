@@ -57,6 +57,16 @@ export function phone(width, height) {
   return { viewport: { width, height }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 }
 
+// The parts of the pack (web/PackParts) the page fetches, in order: "more", "line0", ...
+function watchParts(page) {
+  const parts = [];
+  page.on('request', (r) => {
+    const m = /\/pack-([a-z0-9]+)\.data$/.exec(new URL(r.url()).pathname);
+    if (m) parts.push(m[1]);
+  });
+  return parts;
+}
+
 // Loads the page with `query` and waits for the script it names to end; its outcome.
 async function runScript(page, base, query, seconds) {
   await page.goto(base + query);
@@ -81,6 +91,7 @@ async function main() {
   fs.writeFileSync(path.join(served, 'ads-none', 'orvex', 'Applications', 'getInfo'), '{"status": 200}\n');
   fs.writeFileSync(path.join(served, 'stage1.aha'), stage1Script(pack));
   fs.copyFileSync(path.join(here, 'after-reload.aha'), path.join(served, 'after-reload.aha'));
+  fs.copyFileSync(path.join(here, 'open-line.aha'), path.join(served, 'open-line.aha'));
   const { child: server, url: base } = await startServer(www, served);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'aha-web-test-'));
   const log = fs.createWriteStream(path.join(out, 'console.log'));
@@ -102,6 +113,7 @@ async function main() {
     watch(page, 'first');
     const adRequests = [];
     page.on('request', (r) => { if (r.url().includes('/orvex/')) adRequests.push({ url: r.url(), headers: r.headers() }); });
+    const partsFetched = watchParts(page);
     const first = await runScript(page, base, query + 'stage1.aha', 300);
     check(first.ok, `stage 1 played by the script${first.ok ? '' : ` (line ${first.line}: ${first.message})`}`);
     await page.screenshot({ path: path.join(out, 'clear-640x1136.png') });
@@ -110,6 +122,16 @@ async function main() {
     check(/"key":"stage_clear1","value":true/.test(events), 'the clear went into the store');
     check(/"kind":"http".*"result":"ok"/.test(events), 'the ad configuration came through fetch');
     check(/"method":"loadBannerAd"/.test(events), 'the host heard the banner call');
+    // The pack's parts: the screens' pictures and line 0's photographs came after the splash
+    // and before the play showed; the lines still locked were not fetched.
+    check(partsFetched.join() === 'more,line0', `a first start fetches the part "more" and line 0 only (${partsFetched.join() || 'none'})`);
+    const eventLines = events.split('\n');
+    const at = (text) => eventLines.findIndex((l) => l.includes(text));
+    const splashAt = at('"name":"splash"');
+    const line0At = at('"part":"line0","result":"arrived"');
+    const playAt = at('"name":"play"');
+    check(splashAt >= 0 && line0At > splashAt && playAt > line0At,
+      `line 0's photographs arrived after the splash and before the play came in (events ${splashAt}, ${line0At}, ${playAt})`);
     // The ad configuration's request: credentials in the header, never in the URL.
     const ad = adRequests[0];
     const basic = 'Basic ' + Buffer.from('orvex:changeme').toString('base64');
@@ -182,6 +204,30 @@ async function main() {
       null, { timeout: 60000, polling: 250 });
     await tp.waitForTimeout(2000);
     await tp.screenshot({ path: path.join(out, 'top-780x1688.png') });
+
+    // 5. Line 1 opens while the game runs (as four clears of line 0 would open it): its part is
+    // fetched then, and not before.
+    const op = await tall.newPage();
+    watch(op, 'open line');
+    const openParts = watchParts(op);
+    const opened = await runScript(op, base, query + 'open-line.aha', 120);
+    check(opened.ok && openParts.length > 0 && openParts.indexOf('line1') === openParts.length - 1,
+      `a line's part is fetched when the line opens${opened.ok ? '' : ` (line ${opened.line}: ${opened.message})`} (${openParts.join()})`);
+    await op.close();
+
+    // 6. A start straight on stage 12 (line 2, still locked): the play waits for its part,
+    // which comes because the screen needs it, and the other locked lines stay away.
+    const sp = await tall.newPage();
+    watch(sp, 'stage 12');
+    const stage12Parts = watchParts(sp);
+    await sp.goto(base + '?ads=extra/ads-none/&events=1&video=no&start=play&stage=12');
+    await sp.waitForFunction(() => window.Module && Module.ahaEvents && Module.ahaEvents().includes('"name":"play"'),
+      null, { timeout: 60000, polling: 250 });
+    const stage12 = await sp.evaluate(() => Module.ahaEvents());
+    check(/"part":"line2","result":"requested","why":"needed"/.test(stage12) && !stage12Parts.some((p) => /line[34]/.test(p)),
+      `a play of stage 12 fetched line 2 because it needed it, and no other locked line (${stage12Parts.join()})`);
+    await sp.waitForTimeout(2000);
+    await sp.screenshot({ path: path.join(out, 'play12-780x1688.png') });
     await browser.close();
   } finally {
     if (context) await context.close().catch(() => {});

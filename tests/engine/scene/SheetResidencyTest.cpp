@@ -118,4 +118,78 @@ TEST_F(SheetResidencyTest, ASceneThatNamesNoSheetsKeepsEverything) {
               std::vector<eng::Texture2DPtr>{texture("menu")});
 }
 
+// A host whose pictures arrive after the start (the web page) holds a scene change until the
+// incoming scene's pictures are there: the old screen stays, and the frames made over the
+// missing picture show it once it has come.
+TEST_F(SheetResidencyTest, ASceneWhosePictureIsNotHereYetWaitsForItWhereAHostGatesOnIt) {
+    const std::string plist =
+        "<plist><dict><key>frames</key><dict><key>late_frame.png</key><dict><key>frame</key>"
+        "<string>{{0,0},{16,16}}</string></dict></dict><key>metadata</key><dict>"
+        "<key>textureFileName</key><string>late.png</string></dict></dict></plist>";
+    write("late.plist", Bytes(plist.begin(), plist.end()));
+    ASSERT_TRUE(frames()->addSpriteFramesWithFile("late.plist"));
+    const eng::SpriteFramePtr frame0 = frames()->getSpriteFrameByName("late_frame.png");
+    ASSERT_NE(frame0, nullptr) << "the frames are there before their picture";
+    EXPECT_FALSE(texture("late")->isValid());
+
+    auto* director = eng::Director::getInstance();
+    auto menu = sceneOf({"menu.plist"});
+    auto late = sceneOf({"late.plist", "shared.plist"});
+    director->runWithScene(menu);
+    EXPECT_FALSE(eng::SheetResidency::picturesPresent(*late));
+    EXPECT_TRUE(eng::SheetResidency::picturesPresent(*menu));
+    EXPECT_TRUE(eng::SheetResidency::picturesPresent(*eng::Scene::create()));
+
+    // Without a gate (the desktop) the change is applied at once, picture or not.
+    director->replaceScene(late);
+    frame();
+    EXPECT_EQ(director->getRunningScene(), late.get());
+
+    director->setSceneGate(eng::SheetResidency::picturesPresent);
+    director->replaceScene(menu);
+    frame();
+    ASSERT_EQ(director->getRunningScene(), menu.get());
+    director->replaceSceneWithFade(late, 0.2f, {});
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_EQ(director->getRunningScene(), menu.get()) << "the old screen stays";
+        EXPECT_EQ(director->getWaitingScene(), late.get());
+    }
+    EXPECT_EQ(eng::TextureCache::getInstance()->attachArrivedFiles(), 0u) << "nothing came yet";
+
+    write("late.png", noisyPng(16));
+    EXPECT_EQ(eng::TextureCache::getInstance()->attachArrivedFiles(), 1u);
+    EXPECT_EQ(eng::TextureCache::getInstance()->attachArrivedFiles(), 0u) << "only once";
+    EXPECT_EQ(frames()->getSpriteFrameByName("late_frame.png"), frame0);
+    EXPECT_EQ(frame0->getTexture(), texture("late")) << "the same texture, now with its file";
+    EXPECT_EQ(frame0->getTexture()->getContentSize(), eng::Size(16, 16));
+    for (int i = 0; i < 20; ++i) {
+        frame();
+    }
+    EXPECT_EQ(director->getRunningScene(), late.get());
+    EXPECT_EQ(director->getWaitingScene(), nullptr);
+    EXPECT_NE(texture("late")->loadPixels(), nullptr);
+}
+
+TEST_F(SheetResidencyTest, AFirstSceneWhosePictureIsNotHereYetComesInOnceItIs) {
+    const std::string plist =
+        "<plist><dict><key>frames</key><dict><key>first_frame.png</key><dict><key>frame</key>"
+        "<string>{{0,0},{16,16}}</string></dict></dict><key>metadata</key><dict>"
+        "<key>textureFileName</key><string>first.png</string></dict></dict></plist>";
+    write("first.plist", Bytes(plist.begin(), plist.end()));
+    ASSERT_TRUE(frames()->addSpriteFramesWithFile("first.plist"));
+    auto* director = eng::Director::getInstance();
+    director->setSceneGate(eng::SheetResidency::picturesPresent);
+    auto first = sceneOf({"first.plist"});
+    director->runWithScene(first);
+    frame();
+    EXPECT_EQ(director->getRunningScene(), nullptr) << "nothing shows before its picture";
+    EXPECT_EQ(director->getWaitingScene(), first.get());
+    write("first.png", noisyPng(16));
+    eng::TextureCache::getInstance()->attachArrivedFiles();
+    frame();
+    EXPECT_EQ(director->getRunningScene(), first.get());
+    EXPECT_EQ(director->getWaitingScene(), nullptr);
+}
+
 }  // namespace
