@@ -101,6 +101,12 @@ async function main() {
     const stats = await page.evaluate(() => Module.ahaFrameStats);
     console.log(`play frame: ${stats.meanMs.toFixed(2)} ms mean, ${stats.maxMs.toFixed(2)} ms max over ${stats.count} frames ` +
       `(C++ side: input, step, draw, present); ${fps.toFixed(1)} frames a second`);
+    // The program's memory only grows, so its size after a play is the peak so far.
+    const heap = await page.evaluate(() => {
+      const view = Module.HEAP8 || Module.HEAPU8;
+      return view ? view.length : (typeof wasmMemory !== 'undefined' ? wasmMemory.buffer.byteLength : 0);
+    });
+    console.log(`heap: ${mb(heap)} of wasm memory after the splash, the top menu and a play (it only grows)`);
     await context.close();
   } finally {
     await browser.close();
