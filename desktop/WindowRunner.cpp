@@ -1,8 +1,7 @@
 #include "desktop/WindowRunner.h"
 
 #include "desktop/HostScreen.h"
-#include "engine/base/Log.h"
-#include "engine/scene/Director.h"
+#include "desktop/WindowScreenshot.h"
 
 namespace aha {
 
@@ -35,24 +34,7 @@ double WindowRunner::elapsed() const {
 }
 
 bool WindowRunner::screenshot(const std::string& path, std::string& error) {
-    if (!window_.isOpen() || window_.getRenderer() == nullptr) {
-        error = "the window is closed";
-        return false;
-    }
-    // runFrame presents right after drawing, and a presented buffer cannot be read back; so
-    // draw once more with no time passing and read that before the next frame shows it.
-    eng::Director* director = eng::Director::getInstance();
-    if (!director->isAnimating()) {
-        error = "the game is in the background and draws nothing";
-        return false;
-    }
-    director->mainLoop(0);
-    eng::LogCapture capture(true);
-    if (!window_.getRenderer()->saveScreenshot(path)) {
-        error = capture.lines().empty() ? "cannot write " + path : capture.lines().back();
-        return false;
-    }
-    return true;
+    return saveWindowScreenshot(window_, path, "the window is closed", error);
 }
 
 void WindowRunner::runUntilClosed() {

@@ -4,8 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include "desktop/HostScreen.h"
-#include "engine/base/Log.h"
-#include "engine/scene/Director.h"
+#include "desktop/WindowScreenshot.h"
 
 namespace {
 
@@ -84,23 +83,7 @@ double WebRunner::elapsed() const {
 }
 
 bool WebRunner::screenshot(const std::string& path, std::string& error) {
-    if (!window_.isOpen() || window_.getRenderer() == nullptr) {
-        error = "the canvas is gone";
-        return false;
-    }
-    eng::Director* director = eng::Director::getInstance();
-    if (!director->isAnimating()) {
-        error = "the game is in the background and draws nothing";
-        return false;
-    }
-    // As in a desktop window: draw once more and read that before it is shown.
-    director->mainLoop(0);
-    eng::LogCapture capture(true);
-    if (!window_.getRenderer()->saveScreenshot(path)) {
-        error = capture.lines().empty() ? "cannot write " + path : capture.lines().back();
-        return false;
-    }
-    return true;
+    return saveWindowScreenshot(window_, path, "the canvas is gone", error);
 }
 
 void WebRunner::tick(void* self) {
