@@ -57,7 +57,8 @@ export function phone(width, height) {
   return { viewport: { width, height }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 }
 
-// The parts of the pack (web/PackParts) the page fetches, in order: "more", "line0", ...
+// The parts of the pack (web/PackParts) the page fetches ("more", "line0", ...), in the order
+// their requests went out.
 function watchParts(page) {
   const parts = [];
   page.on('request', (r) => {
@@ -124,7 +125,8 @@ async function main() {
     check(/"method":"loadBannerAd"/.test(events), 'the host heard the banner call');
     // The pack's parts: the screens' pictures and line 0's photographs came after the splash
     // and before the play showed; the lines still locked were not fetched.
-    check(partsFetched.join() === 'more,line0', `a first start fetches the part "more" and line 0 only (${partsFetched.join() || 'none'})`);
+    // Both are asked for at the start; which request goes out first is the page's affair.
+    check([...partsFetched].sort().join() === 'line0,more', `a first start fetches the part "more" and line 0 only (${partsFetched.join() || 'none'})`);
     const eventLines = events.split('\n');
     const at = (text) => eventLines.findIndex((l) => l.includes(text));
     const splashAt = at('"name":"splash"');
