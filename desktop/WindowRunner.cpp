@@ -1,11 +1,11 @@
 #include "desktop/WindowRunner.h"
 
 #include "desktop/HostScreen.h"
-#include "desktop/WindowScreenshot.h"
 
 namespace aha {
 
-WindowRunner::WindowRunner(int widthPoints, int heightPoints) {
+WindowRunner::WindowRunner(int widthPoints, int heightPoints)
+    : SdlWindowDriver("the window is closed") {
     // The phone's screen with a strip of the banner's height below it. The game hangs its
     // screens from the top of a window taller than its design, so the banner, drawn along the
     // bottom edge, covers that strip and none of the game.
@@ -31,10 +31,6 @@ bool WindowRunner::frame() {
 
 double WindowRunner::elapsed() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-}
-
-bool WindowRunner::screenshot(const std::string& path, std::string& error) {
-    return saveWindowScreenshot(window_, path, "the window is closed", error);
 }
 
 void WindowRunner::runUntilClosed() {

@@ -4,7 +4,6 @@
 #include <emscripten/emscripten.h>
 
 #include "desktop/HostScreen.h"
-#include "desktop/WindowScreenshot.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void aha_web_frame_stats(int reset) {
 
 namespace aha {
 
-WebRunner::WebRunner() {
+WebRunner::WebRunner() : SdlWindowDriver("the canvas is gone") {
     // The page sizes the canvas; the shape only matters if it does not.
     window_.setDefaultShape(eng::Size(eng::SdlWindow::kDesignWidth,
                                       eng::SdlWindow::kDesignHeight + hostscreen::kBannerHeight));
@@ -80,10 +79,6 @@ bool WebRunner::frame() {
 
 double WebRunner::elapsed() const {
     return (emscripten_get_now() - startMs_) / 1000.0;
-}
-
-bool WebRunner::screenshot(const std::string& path, std::string& error) {
-    return saveWindowScreenshot(window_, path, "the canvas is gone", error);
 }
 
 void WebRunner::tick(void* self) {

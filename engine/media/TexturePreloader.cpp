@@ -38,7 +38,7 @@ void TexturePreloader::add(std::shared_ptr<TextureDecode> decode, Done done) {
 }
 
 bool TexturePreloader::runOne() {
-    std::pair<std::shared_ptr<TextureDecode>, Done> job;
+    Job job;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (working_ || jobs_.empty() || stopping_) {
@@ -48,12 +48,16 @@ bool TexturePreloader::runOne() {
         jobs_.pop_front();
         running_ = 1;
     }
+    runTaken(job);
+    return true;
+}
+
+void TexturePreloader::runTaken(Job& job) {
     if (job.first->runAhead() && job.second) {
         job.second();
     }
     std::lock_guard<std::mutex> lock(mutex_);
     running_ = 0;
-    return true;
 }
 
 bool TexturePreloader::hasNoThreads() const {
@@ -63,7 +67,7 @@ bool TexturePreloader::hasNoThreads() const {
 
 void TexturePreloader::work() {
     for (;;) {
-        std::pair<std::shared_ptr<TextureDecode>, Done> job;
+        Job job;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (jobs_.empty() || stopping_) {
@@ -75,11 +79,7 @@ void TexturePreloader::work() {
             jobs_.pop_front();
             running_ = 1;
         }
-        if (job.first->runAhead() && job.second) {
-            job.second();
-        }
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_ = 0;
+        runTaken(job);
     }
 }
 

@@ -42,11 +42,15 @@ public:
     size_t pending() const;
 
 private:
+    using Job = std::pair<std::shared_ptr<TextureDecode>, Done>;
+
     void work();
+    // Decodes a job taken off the queue (with running_ set), runs its `done`, clears running_.
+    void runTaken(Job& job);
 
     mutable std::mutex mutex_;
     std::condition_variable idle_;
-    std::deque<std::pair<std::shared_ptr<TextureDecode>, Done>> jobs_;
+    std::deque<Job> jobs_;
     size_t running_ = 0;  // the job the worker holds now (0 or 1)
     bool working_ = false;
     bool stopping_ = false;

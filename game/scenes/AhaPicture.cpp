@@ -1,6 +1,5 @@
 #include "game/scenes/AhaPicture.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/scene/Director.h"
@@ -8,23 +7,14 @@
 #include "engine/scene/TouchListener.h"
 #include "engine/ui/Button.h"
 #include "game/layout/Screen.h"
-
-namespace {
-
-std::string frameName(const char* format, int stage) {
-    char name[32];
-    std::snprintf(name, sizeof name, format, stage);
-    return name;
-}
-
-}  // namespace
+#include "game/scenes/StageSheets.h"
 
 AhaPicture::Parts AhaPicture::create(eng::Node& layer, int stage,
                                      std::function<void(int cell)> onCell,
                                      std::function<void(eng::Vec2 world)> onPress) {
     Parts parts;
-    parts.picture = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02d.jpg", stage));
-    parts.overlay = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02da.png", stage));
+    parts.picture = eng::Sprite::createWithSpriteFrameName(StageSheets::photoFrame(stage));
+    parts.overlay = eng::Sprite::createWithSpriteFrameName(StageSheets::overlayFrame(stage));
     parts.overlay->setAnchorPoint(eng::Vec2(0, 0));
     parts.overlay->setOpacity(0);
     parts.picture->addChild(parts.overlay);

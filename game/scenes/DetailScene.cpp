@@ -1,10 +1,9 @@
 #include "game/scenes/DetailScene.h"
 
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
+#include "game/scenes/StageSheets.h"
 #include "game/scenes/Tap.h"
 #include "game/state/StoreKeys.h"
 
@@ -15,12 +14,6 @@ constexpr int kPictureZ = 10;
 constexpr int kFirstTutorial = 9;
 // Stage N's story is scenario N + 100.
 constexpr int kStoryBase = 100;
-
-std::string frameName(const char* format, int stage) {
-    char name[32];
-    std::snprintf(name, sizeof name, format, stage);
-    return name;
-}
 
 void show(const eng::Weak<eng::ui::Widget>& widget, bool visible) {
     if (auto w = widget.lock()) {
@@ -78,8 +71,8 @@ void DetailScene::createLayout() {
 void DetailScene::createAha() {
     const float w = Screen::winSize().width;
     const float h = Screen::winSize().height;
-    auto picture = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02d.jpg", stage_));
-    auto changed = eng::Sprite::createWithSpriteFrameName(frameName("aha_%02da.png", stage_));
+    auto picture = eng::Sprite::createWithSpriteFrameName(StageSheets::photoFrame(stage_));
+    auto changed = eng::Sprite::createWithSpriteFrameName(StageSheets::overlayFrame(stage_));
     changed->setAnchorPoint(eng::Vec2(0, 0));
     changed->setOpacity(0);
     picture->addChild(changed);

@@ -24,6 +24,14 @@ std::string print(int stage) {
     return named("other_image/print%02d.plist", stage);
 }
 
+std::string photoFrame(int stage) {
+    return named("aha_%02d.jpg", stage);
+}
+
+std::string overlayFrame(int stage) {
+    return named("aha_%02da.png", stage);
+}
+
 std::vector<std::string> of(int stage) {
     return {photo(stage), overlay(stage), print(stage)};
 }

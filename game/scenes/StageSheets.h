@@ -14,6 +14,9 @@ constexpr int kStageCount = 25;
 std::string photo(int stage);
 std::string overlay(int stage);
 std::string print(int stage);
+// The frames the photo and overlay sheets hold: "aha_07.jpg" and "aha_07a.png".
+std::string photoFrame(int stage);
+std::string overlayFrame(int stage);
 // The three sheets of one stage, photo first.
 std::vector<std::string> of(int stage);
 // Every stage's photo sheet; every stage's overlay and print sheets.

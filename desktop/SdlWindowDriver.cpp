@@ -1,14 +1,13 @@
-#include "desktop/WindowScreenshot.h"
+#include "desktop/SdlWindowDriver.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
 namespace aha {
 
-bool saveWindowScreenshot(eng::SdlWindow& window, const std::string& path, const char* gone,
-                          std::string& error) {
-    if (!window.isOpen() || window.getRenderer() == nullptr) {
-        error = gone;
+bool SdlWindowDriver::screenshot(const std::string& path, std::string& error) {
+    if (!window_.isOpen() || window_.getRenderer() == nullptr) {
+        error = gone_;
         return false;
     }
     eng::Director* director = eng::Director::getInstance();
@@ -18,7 +17,7 @@ bool saveWindowScreenshot(eng::SdlWindow& window, const std::string& path, const
     }
     director->mainLoop(0);
     eng::LogCapture capture(true);
-    if (!window.getRenderer()->saveScreenshot(path)) {
+    if (!window_.getRenderer()->saveScreenshot(path)) {
         error = capture.lines().empty() ? "cannot write " + path : capture.lines().back();
         return false;
     }
